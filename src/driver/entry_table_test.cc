@@ -1,0 +1,133 @@
+#include "driver/entry_table.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/exit_status.h"
+
+namespace piyomaru {
+namespace {
+
+EntryRecord entry(std::string owner, int16_t bouts, std::string pilot = "P", std::string knight = "K") {
+  EntryRecord e;
+  e.owner = std::move(owner);
+  e.pilot = std::move(pilot);
+  e.knight = std::move(knight);
+  e.bouts = bouts;
+  return e;
+}
+
+// The table as "owner/knight" texts in table order, after closing the gaps.
+std::vector<std::string> contents(EntryTable& table) {
+  compactEntryTable(table);
+  std::vector<std::string> texts;
+  for (const EntryRecord& e : table.slots) texts.push_back(e.owner + "/" + e.knight);
+  return texts;
+}
+
+TEST(MergeEntry, LaterEntryReplacesInPlace) {
+  Settings settings;
+  EntryTable table;
+  mergeEntry(table, entry("A", 1, "P", "a1"), settings);
+  mergeEntry(table, entry("B", 1, "P", "b1"), settings);
+  mergeEntry(table, entry("A", 1, "P", "a2"), settings);
+  EXPECT_EQ(table.lastIndex(), 1);
+  EXPECT_EQ(contents(table), (std::vector<std::string>{"A/a2", "B/b1"}));
+}
+
+TEST(MergeEntry, FailingLaterEntryRemovesItsKeyAndKeepsOrder) {
+  Settings settings;
+  settings.minBouts = 5;
+  EntryTable table;
+  for (std::string owner : {"A", "B", "C", "D"}) mergeEntry(table, entry(owner, 10), settings);
+  mergeEntry(table, entry("B", 3), settings);  // below the bound: B leaves the ranking
+  EXPECT_EQ(table.lastIndex(), 2);
+  mergeEntry(table, entry("B", 7, "P", "again"), settings);  // B comes back, at the end
+  mergeEntry(table, entry("E", 4), settings);                // never enters
+  EXPECT_EQ(contents(table), (std::vector<std::string>{"A/K", "C/K", "D/K", "B/again"}));
+}
+
+TEST(MergeEntry, Filters) {
+  struct Case {
+    const char* what;
+    int16_t minBouts, maxBouts;
+    bool pilotRequired;
+    int16_t bouts;
+    const char* pilot;
+    bool kept;
+  } cases[] = {
+      {"inside the bounds", 0, 32767, false, 12, "P", true},
+      {"at the lower bound", 12, 32767, false, 12, "P", true},
+      {"below the lower bound", 13, 32767, false, 12, "P", false},
+      {"at the upper bound", 0, 12, false, 12, "P", true},
+      {"above the upper bound", 0, 11, false, 12, "P", false},
+      {"G with no value keeps only no bouts", 0, 0, false, 0, "P", true},
+      {"negative bouts against the default bound", 0, 32767, false, -1, "P", false},
+      {"empty pilot under K", 0, 32767, true, 12, "", false},
+      {"blank pilot under K is not empty", 0, 32767, true, 12, " ", true},
+      {"empty pilot without K", 0, 32767, false, 12, "", true},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.minBouts = c.minBouts;
+    settings.maxBouts = c.maxBouts;
+    settings.pilotRequired = c.pilotRequired;
+    EntryTable table;
+    mergeEntry(table, entry("A", c.bouts, c.pilot), settings);
+    EXPECT_EQ(table.lastIndex() == 0, c.kept) << c.what;
+  }
+}
+
+TEST(MergeEntry, ByPilotKeepsOneEntryPerOwnerAndPilot) {
+  Settings settings;
+  settings.mergeByPilot = true;
+  EntryTable table;
+  mergeEntry(table, entry("A", 1, "P1", "x"), settings);
+  mergeEntry(table, entry("A", 1, "P2", "y"), settings);
+  mergeEntry(table, entry("A", 1, "P1", "z"), settings);
+  EXPECT_EQ(contents(table), (std::vector<std::string>{"A/z", "A/y"}));
+}
+
+TEST(MergeEntry, PaddedAndUnpaddedOwnersAreTwoKeys) {
+  Settings settings;
+  EntryTable table;
+  mergeEntry(table, entry("やまだ        ", 1), settings);
+  mergeEntry(table, entry("やまだ", 1), settings);
+  EXPECT_EQ(table.lastIndex(), 1);
+}
+
+TEST(MergeEntry, ManyRemovalsAndReturnsKeepTheMeaning) {
+  Settings settings;
+  settings.minBouts = 1;
+  EntryTable table;
+  // 10 000 owners, every other one removed and brought back: far more gaps
+  // than the table compacts at, so the index is rebuilt along the way.
+  for (int i = 0; i < 10000; ++i) mergeEntry(table, entry("o" + std::to_string(i), 1), settings);
+  for (int i = 0; i < 10000; i += 2) mergeEntry(table, entry("o" + std::to_string(i), 0), settings);
+  EXPECT_EQ(table.lastIndex(), 4999);
+  for (int i = 0; i < 10000; i += 2) mergeEntry(table, entry("o" + std::to_string(i), 1, "P", "back"), settings);
+  mergeEntry(table, entry("o1", 1, "P", "again"), settings);
+  std::vector<std::string> texts = contents(table);
+  ASSERT_EQ(texts.size(), 10000u);
+  EXPECT_EQ(texts[0], "o1/again");
+  EXPECT_EQ(texts[4999], "o9999/K");
+  EXPECT_EQ(texts[5000], "o0/back");
+  EXPECT_EQ(texts[9999], "o9998/back");
+}
+
+TEST(MergeEntry, TheTableHoldsAtMost32768Entries) {
+  Settings settings;
+  EntryTable table;
+  for (int i = 0; i < kMaxEntries; ++i) mergeEntry(table, entry(std::to_string(i), 1), settings);
+  EXPECT_EQ(table.lastIndex(), 32767);
+  mergeEntry(table, entry("0", 1, "P", "replaced"), settings);  // a replacement still fits
+  try {
+    mergeEntry(table, entry("one too many", 1), settings);
+    FAIL() << "no abort";
+  } catch (const RunAbort& abort) {
+    EXPECT_EQ(abort.status, kExitFailure);
+    EXPECT_EQ(abort.message, "えんとりーが多すぎるよ(T_T) - 最大 32768 件");
+  }
+}
+
+}  // namespace
+}  // namespace piyomaru

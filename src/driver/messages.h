@@ -1,0 +1,25 @@
+#pragma once
+
+// The program's own console texts. This file is compiled to code page 932,
+// so every text below reaches the streams as Shift-JIS bytes.
+
+namespace piyomaru {
+
+inline constexpr char kMessagePrefix[] = "ぴよまる  : ";
+inline constexpr char kBanner[] = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n";
+
+inline constexpr char kMsgUnknownSwitch[] = "スイッチがわかんない(T_T) - '%s'";
+inline constexpr char kMsgReadingEnvironment[] = "読み込み中 -> 環境ふぁいる\"%s\"";
+inline constexpr char kMsgReadingResults[] = "読み込み中 -> \"%s\"";
+inline constexpr char kMsgReadingQz713[] = "読み込み中 -> QZ713設定ファイル\"%s\"";
+inline constexpr char kMsgReadingQz714[] = "読み込み中 -> QZ714設定ファイル\"%s\"";
+inline constexpr char kMsgNoEnvironment[] = "環境ふぁいるがないよん";
+inline constexpr char kMsgNoEntry[] = "だれもいないよぉ(T^T)";
+inline constexpr char kMsgSorting[] = "並べかえちゅう";
+inline constexpr char kMsgFinished[] = "おしまい";
+inline constexpr char kMsgOutOfMemory[] = "メモリが足りません！";
+inline constexpr char kMsgCannotOpen[] = "ふぁいるが開けないよ(T_T) - \"%s\": %s";
+inline constexpr char kMsgTooManyEntries[] = "えんとりーが多すぎるよ(T_T) - 最大 32768 件";
+inline constexpr char kMsgStdoutFailed[] = "標準出力に書き込めなかったよ(T_T): %s";
+
+}  // namespace piyomaru

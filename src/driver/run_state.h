@@ -1,0 +1,25 @@
+#pragma once
+
+#include "driver/entry_table.h"
+#include "driver/exit_status.h"
+#include "driver/run.h"
+#include "driver/settings.h"
+#include "input/parse_result_line.h"
+#include "scoring/score_formula.h"
+
+namespace piyomaru {
+
+/// Everything one run holds, passed to each phase.
+struct RunState {
+  RunIo& io;
+  Settings settings;
+  CompiledFormula formula;
+  EntryTable table;
+  EntryParserState parser;
+  ExitStatus status = kExitCompleted;  ///< becomes kExitFailure once a failure has been reported
+};
+
+/// Reads every result file the arguments name and merges their entries.
+void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs);
+
+}  // namespace piyomaru

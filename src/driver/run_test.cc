@@ -1,0 +1,145 @@
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include "input/test_lines.h"
+#include "platform/fake_file_system.h"
+
+namespace piyomaru {
+namespace {
+
+using test_lines::standardLine;
+using test_lines::wideLine;
+
+const std::string kBannerLine = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
+const std::string kPrefix = "ぴよまる  : ";
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+RunResult run(FakeFileSystem& fs, std::vector<std::string> args) {
+  StringOutputStream out, err;
+  RunIo io{fs, out, err};
+  int status = runPiyomaru(args, io);
+  return {status, out.text(), err.text()};
+}
+
+TEST(Run, PrefixAndBannerBytes) {
+  FakeFileSystem fs;
+  RunResult r = run(fs, {});
+  const std::string prefix = "\x82\xD2\x82\xE6\x82\xDC\x82\xE9\x20\x20\x3A\x20";
+  EXPECT_EQ(kPrefix, prefix);
+  ASSERT_GE(r.err.size(), 12u);
+  // ら ん き ん ぐ in code page 932.
+  EXPECT_EQ(r.err.substr(0, 10), "\x82\xE7\x82\xF1\x82\xAB\x82\xF1\x82\xAE");
+  EXPECT_EQ(r.err.substr(0, kBannerLine.size()), kBannerLine);
+}
+
+TEST(Run, NoEntryEndsWith255AndNoClosingMessage) {
+  FakeFileSystem fs;
+  fs.addFile("empty.txt", "title line\n");
+  RunResult r = run(fs, {"empty.txt", "missing*.txt", "missing.txt"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(kPrefix + "読み込み中 -> \"empty.txt\"\n"), std::string::npos);
+  EXPECT_TRUE(r.err.ends_with(kPrefix + "だれもいないよぉ(T^T)\n")) << r.err;
+  EXPECT_EQ(r.err.find("おしまい"), std::string::npos);
+}
+
+TEST(Run, ReadsEveryMatchInByteOrderAndEndsWithClosingMessage) {
+  FakeFileSystem fs;
+  fs.addFile("res/b.TXT", standardLine("B", "P", "K"));
+  fs.addFile("res/a.txt", standardLine("A", "P", "K"));
+  fs.addFile("res/c.dat", standardLine("C", "P", "K"));
+  fs.addFile("res/sub/d.txt", standardLine("D", "P", "K"));
+  RunResult r = run(fs, {"res/*.txt"});
+  EXPECT_EQ(r.status, 0);
+  std::size_t a = r.err.find("\"res/a.txt\""), b = r.err.find("\"res/b.TXT\"");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_LT(a, b);
+  EXPECT_EQ(r.err.find("c.dat"), std::string::npos);
+  EXPECT_EQ(r.err.find("d.txt"), std::string::npos);
+  EXPECT_TRUE(r.err.ends_with(kPrefix + "おしまい\n"));
+}
+
+TEST(Run, AbsolutePathIsAResultFile) {
+  FakeFileSystem fs;
+  fs.addFile("/srv/results.txt", standardLine("A", "P", "K"));
+  RunResult r = run(fs, {"/srv/results.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("スイッチ"), std::string::npos);
+}
+
+TEST(Run, UnreadableFilesAreReportedAndTheRestStillRead) {
+  FakeFileSystem fs;
+  fs.addFile("r/1.txt", standardLine("A", "P", "K"));
+  fs.addFile("r/2.txt", standardLine("B", "P", "K"));
+  fs.addFile("r/3.txt", standardLine("C", "P", "K") + standardLine("D", "P", "K"));
+  fs.failOpen("r/2.txt", "Permission denied");
+  fs.failReadAfter("r/3.txt", 40, "Input/output error");
+  RunResult r = run(fs, {"r/*.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(kPrefix + "ふぁいるが開けないよ(T_T) - \"r/2.txt\": Permission denied\n"), std::string::npos);
+  EXPECT_NE(r.err.find(kPrefix + "読み込み中 -> \"r/3.txt\"\n" + kPrefix +
+                       "ふぁいるが開けないよ(T_T) - \"r/3.txt\": Input/output error\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with(kPrefix + "おしまい\n"));
+}
+
+TEST(Run, FileThatVanishesAfterTheSearchIsReported) {
+  FakeFileSystem fs;
+  fs.addFile("v/1.txt", standardLine("A", "P", "K"));
+  fs.vanishAfterListing();
+  RunResult r = run(fs, {"v/*.txt"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.err.find("ふぁいるが開けないよ(T_T) - \"v/1.txt\": No such file or directory"), std::string::npos);
+}
+
+TEST(Run, DirectoryArgumentIsPassedOverSilently) {
+  FakeFileSystem fs;
+  fs.addFile("dir/x.txt", standardLine("A", "P", "K"));
+  RunResult r = run(fs, {"dir", "dir/"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err.find("ふぁいる"), std::string::npos);
+  EXPECT_EQ(r.err.find("読み込み中 -> \"dir"), std::string::npos);
+}
+
+TEST(Run, TooManyEntriesEndsTheRunWithoutATable) {
+  FakeFileSystem fs;
+  std::string lines;
+  for (int i = 0; i < 32769; ++i) lines += standardLine("o" + std::to_string(i), "P", "K");
+  fs.addFile("many.txt", lines);
+  RunResult r = run(fs, {"many.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.ends_with(kPrefix + "えんとりーが多すぎるよ(T_T) - 最大 32768 件\n"));
+}
+
+TEST(Run, TextModeLinesReachTheParser) {
+  FakeFileSystem fs;
+  std::string crlf = standardLine("CRLF", "P", "K");
+  crlf.insert(crlf.size() - 1, "\r");
+  std::string nul = standardLine("NUL", "P", "K");
+  nul[75] = '\0';  // after the last tested column: the line still counts
+  std::string cut = standardLine("CUT", "P", "K");
+  cut[30] = '\0';  // inside the pilot column: the line is too short
+  std::string tail = standardLine("AFTER", "P", "K");
+  fs.addFile("t.txt", crlf + nul + cut + std::string(600, 'x') + "\n" + tail + "\x1A" + standardLine("GONE", "P", "K"));
+  StringOutputStream out, err;
+  RunIo io{fs, out, err};
+  int status = runPiyomaru({"-Dn", "t.txt"}, io);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.text().find("|CRLF"), std::string::npos);
+  EXPECT_NE(out.text().find("|NUL"), std::string::npos);
+  EXPECT_EQ(out.text().find("|CUT"), std::string::npos);
+  EXPECT_NE(out.text().find("|AFTER"), std::string::npos);
+  EXPECT_EQ(out.text().find("GONE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace piyomaru

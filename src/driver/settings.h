@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "input/bonus_record.h"
+
+namespace piyomaru {
+
+inline constexpr char kDefaultFormula[] = "G2000-@10\\F10*W10*D50*+++";
+inline constexpr char kDefaultEnvironmentFileName[] = "piyomaru.dat";
+
+/// Every option value of one run, set by the switches and the configuration files.
+struct Settings {
+  std::optional<std::string> formula = std::string(kDefaultFormula);
+  bool formulaFromCommandLine = false;
+  std::optional<std::string> sortKeys;
+  int32_t baseCredits = 2000;
+  bool readQuotedEntries = true;
+  int16_t minBouts = 0;
+  int16_t maxBouts = 32767;
+  std::string environmentFileName = kDefaultEnvironmentFileName;
+  char displayMode = 0;
+  char rankColumn = 0;
+  std::optional<std::string> outputProgram;
+  bool mergeByPilot = false;
+  bool printFrame = true;
+  bool pilotRequired = false;
+  BonusTable bonusTable;
+};
+
+}  // namespace piyomaru

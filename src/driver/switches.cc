@@ -1,0 +1,52 @@
+#include "driver/switches.h"
+
+#include "driver/diagnostics.h"
+#include "driver/messages.h"
+#include "text/decimal.h"
+
+namespace piyomaru {
+
+std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err) {
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.empty() || arg[0] != '-') break;
+    std::string value = arg.size() > 2 ? arg.substr(2) : std::string();
+    char letter = arg.size() > 1 ? arg[1] : '\0';
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    char thirdByte = arg.size() > 2 ? arg[2] : '\0';
+    switch (letter) {
+      case 'A': settings.readQuotedEntries = false; break;
+      case 'B': settings.baseCredits = parseDecimal(value); break;
+      case 'C':
+        if (!value.empty()) {
+          settings.formula = value;
+          settings.formulaFromCommandLine = true;
+        }
+        break;
+      case 'D': settings.displayMode = thirdByte; break;
+      case 'E':
+        if (!value.empty()) settings.environmentFileName = value;
+        break;
+      case 'G': settings.maxBouts = low16(parseDecimal(value)); break;
+      case 'K': settings.pilotRequired = true; break;
+      case 'L': settings.minBouts = low16(parseDecimal(value)); break;
+      case 'N': settings.mergeByPilot = true; break;
+      case 'O':
+        if (!value.empty()) settings.outputProgram = value;
+        break;
+      case 'R': settings.rankColumn = thirdByte; break;
+      case 'S':
+        if (!value.empty()) settings.sortKeys = value;
+        break;
+      case 'T': settings.printFrame = false; break;
+      default: printMessage(err, true, formatMessage(kMsgUnknownSwitch, {arg})); break;
+    }
+  }
+  // Without sort keys no rank is assigned, and a first key "n" sorts by name
+  // without ranks: either way the rank column stays blank.
+  if (!settings.sortKeys || (*settings.sortKeys)[0] == 'n') settings.rankColumn = 'n';
+  return i;
+}
+
+}  // namespace piyomaru

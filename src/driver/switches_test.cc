@@ -1,0 +1,93 @@
+#include "driver/switches.h"
+
+#include <gtest/gtest.h>
+
+namespace piyomaru {
+namespace {
+
+struct Parsed {
+  Settings settings;
+  std::size_t firstFile;
+  std::string err;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  Parsed p;
+  StringOutputStream err;
+  p.firstFile = readSwitches(args, p.settings, err);
+  p.err = err.text();
+  return p;
+}
+
+TEST(ReadSwitches, EverySwitchSetsItsValue) {
+  Parsed p = parse({"-A", "-B1500", "-CFW+", "-DW", "-Ecfg/my.dat", "-G30", "-K", "-L5", "-N", "-Oprog", "-RH",
+                    "-SKW", "-T", "file.txt", "-X"});
+  const Settings& s = p.settings;
+  EXPECT_FALSE(s.readQuotedEntries);
+  EXPECT_EQ(s.baseCredits, 1500);
+  EXPECT_EQ(s.formula, "FW+");
+  EXPECT_TRUE(s.formulaFromCommandLine);
+  EXPECT_EQ(s.displayMode, 'W');
+  EXPECT_EQ(s.environmentFileName, "cfg/my.dat");
+  EXPECT_EQ(s.maxBouts, 30);
+  EXPECT_TRUE(s.pilotRequired);
+  EXPECT_EQ(s.minBouts, 5);
+  EXPECT_TRUE(s.mergeByPilot);
+  EXPECT_EQ(s.outputProgram, "prog");
+  EXPECT_EQ(s.rankColumn, 'H');
+  EXPECT_EQ(s.sortKeys, "KW");
+  EXPECT_FALSE(s.printFrame);
+  EXPECT_EQ(p.firstFile, 13u);  // "-X" after the first file name is a file name
+  EXPECT_EQ(p.err, "");
+}
+
+TEST(ReadSwitches, LowerCaseLettersAndDefaults) {
+  Parsed p = parse({"-dw", "-sk", "-c", "-e", "-o", "-s"});
+  EXPECT_EQ(p.settings.displayMode, 'w');
+  EXPECT_EQ(p.settings.sortKeys, "k");  // an empty S later changes nothing
+  EXPECT_EQ(p.settings.formula, "G2000-@10\\F10*W10*D50*+++");
+  EXPECT_FALSE(p.settings.formulaFromCommandLine);
+  EXPECT_EQ(p.settings.environmentFileName, "piyomaru.dat");
+  EXPECT_FALSE(p.settings.outputProgram);
+}
+
+TEST(ReadSwitches, NumbersAndEmptyValues) {
+  struct Case {
+    const char* arg;
+    int16_t maxBouts;
+  } cases[] = {{"-G", 0}, {"-G 12", 12}, {"-G\t-3x", -3}, {"-G70000", static_cast<int16_t>(70000 - 65536)},
+               {"-G+7", 7}, {"-Gabc", 0}};
+  for (const Case& c : cases) EXPECT_EQ(parse({c.arg}).settings.maxBouts, c.maxBouts) << c.arg;
+  EXPECT_EQ(parse({"-B-5000000000"}).settings.baseCredits, static_cast<int32_t>(-5000000000LL));
+  EXPECT_EQ(parse({"-D"}).settings.displayMode, 0);
+}
+
+TEST(ReadSwitches, UnrecognisedSwitchesAreReportedWhole) {
+  Parsed p = parse({"-", "-X12", "-1", "-あ", "-Kx"});
+  EXPECT_EQ(p.err,
+            "ぴよまる  : スイッチがわかんない(T_T) - '-'\n"
+            "ぴよまる  : スイッチがわかんない(T_T) - '-X12'\n"
+            "ぴよまる  : スイッチがわかんない(T_T) - '-1'\n"
+            "ぴよまる  : スイッチがわかんない(T_T) - '-あ'\n");
+  EXPECT_TRUE(p.settings.pilotRequired);  // K ignores the rest of its argument
+  EXPECT_EQ(p.firstFile, 5u);
+}
+
+TEST(ReadSwitches, SlashBeginsAPathNotASwitch) {
+  Parsed p = parse({"-T", "/tmp/r.txt", "-SK"});
+  EXPECT_EQ(p.firstFile, 1u);
+  EXPECT_FALSE(p.settings.sortKeys);
+  EXPECT_TRUE(p.settings.printFrame == false);
+  EXPECT_EQ(p.err, "");
+}
+
+TEST(ReadSwitches, RankColumnRule) {
+  EXPECT_EQ(parse({"-RH"}).settings.rankColumn, 'n');           // no sort keys: no ranks
+  EXPECT_EQ(parse({"-RH", "-Snk"}).settings.rankColumn, 'n');   // first key n
+  EXPECT_EQ(parse({"-RH", "-SNk"}).settings.rankColumn, 'H');   // only lower-case n
+  EXPECT_EQ(parse({"-SK"}).settings.rankColumn, 0);
+  EXPECT_EQ(parse({"-SK", "-R"}).settings.rankColumn, 0);
+}
+
+}  // namespace
+}  // namespace piyomaru

@@ -1,0 +1,173 @@
+#include "input/parse_result_line.h"
+
+#include "scoring/derived_figures.h"
+#include "text/cut_column.h"
+#include "text/decimal.h"
+#include "text/fit_name.h"
+#include "text/trim.h"
+
+namespace piyomaru {
+namespace {
+
+// Column tests. Every test names one byte column counted from 0; a line too
+// short to reach it fails the test.
+enum ColumnClass : char { kBar = 'b', kDigit = '9', kDigitOrSpace = '_', kHyphen = '-', kDigitSpaceOrHyphen = '~', kDigitOrHyphen = '=' };
+
+struct ColumnTest {
+  unsigned char column;
+  ColumnClass what;
+};
+
+bool holds(std::string_view line, const ColumnTest& test) {
+  if (test.column >= line.size()) return false;
+  char c = line[test.column];
+  bool digit = c >= '0' && c <= '9';
+  switch (test.what) {
+    case kBar: return c == '|';
+    case kDigit: return digit;
+    case kDigitOrSpace: return digit || c == ' ';
+    case kHyphen: return c == '-';
+    case kDigitSpaceOrHyphen: return digit || c == ' ' || c == '-';
+    case kDigitOrHyphen: return digit || c == '-';
+  }
+  return false;
+}
+
+template <std::size_t N>
+bool passesAll(std::string_view line, const ColumnTest (&tests)[N]) {
+  for (const ColumnTest& test : tests)
+    if (!holds(line, test)) return false;
+  return true;
+}
+
+// The wide line: the rows of the 79-byte table layout, whose narrow figure
+// columns lose leading digits that the environment file's corrections restore.
+constexpr ColumnTest kWideTests[] = {
+    {0, kBar},  {4, kBar},           {21, kBar},          {40, kBar},    {59, kBar},    {67, kBar},
+    {73, kBar}, {78, kBar},          {60, kDigitOrSpace}, {63, kDigitOrSpace},
+    {61, kDigit}, {64, kDigit},      {62, kHyphen},       {65, kHyphen}, {68, kDigitOrSpace},
+    {69, kDigitOrSpace}, {70, kDigit}, {71, kDigit},      {72, kDigit},
+};
+
+// The standard line: the rows this program prints in its default layout.
+constexpr ColumnTest kStandardTests[] = {
+    {0, kBar},  {4, kBar},  {19, kBar}, {36, kBar}, {53, kBar}, {64, kBar}, {70, kBar},
+    {54, kDigitOrSpace}, {55, kDigitOrSpace}, {57, kDigitOrSpace}, {58, kDigitOrSpace}, {60, kDigitOrSpace},
+    {56, kDigit}, {59, kDigit}, {61, kDigit}, {62, kDigitSpaceOrHyphen}, {63, kDigitOrHyphen},
+    {65, kDigitOrSpace}, {66, kDigitOrSpace}, {67, kDigit}, {68, kDigit}, {69, kDigit},
+};
+
+// The unranked line: a list without rank column or leading bar.
+constexpr ColumnTest kUnrankedTests[] = {
+    {16, kBar}, {33, kBar}, {50, kBar}, {62, kBar}, {70, kBar},
+    {51, kDigitOrSpace}, {52, kDigitOrSpace}, {55, kDigitOrSpace}, {56, kDigitOrSpace},
+    {59, kDigitOrSpace}, {60, kDigitOrSpace},
+    {53, kDigit}, {57, kDigit}, {61, kDigit}, {54, kHyphen}, {58, kHyphen},
+    {63, kDigitOrSpace}, {64, kDigitOrSpace}, {65, kDigitOrSpace}, {66, kDigitOrSpace},
+    {67, kDigitOrSpace}, {68, kDigitOrSpace}, {69, kDigit},
+};
+
+// Fields are cut by 1-based byte column and count, as the layouts list them.
+int16_t decimal16(std::string_view line, int startColumn, int count) {
+  return low16(parseDecimal(cutColumn(line, startColumn, count)));
+}
+
+int32_t decimal32(std::string_view line, int startColumn, int count) {
+  return parseDecimal(cutColumn(line, startColumn, count));
+}
+
+std::string fittedColumn(std::string_view line, int startColumn, int count, int width) {
+  return fitName(width, trimTrailingBlanks(cutColumn(line, startColumn, count)));
+}
+
+int16_t add16(int16_t a, int32_t b) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)));
+}
+
+// Adds back the hundreds and hundred-thousands that the wide line's columns
+// could not hold, for every correction of the entry's owner and pilot.
+void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::string_view pilotColumn,
+                      const BonusTable& bonusTable) {
+  for (const BonusRecord& bonus : bonusTable) {
+    if (bonus.owner != ownerColumn || bonus.pilot != pilotColumn) continue;
+    entry.bouts = add16(entry.bouts, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.boutsWraps))));
+    entry.wins = add16(entry.wins, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.winsWraps))));
+    entry.credits = static_cast<int32_t>(static_cast<uint32_t>(entry.credits) +
+                                         100000u * static_cast<uint32_t>(static_cast<int32_t>(bonus.creditsWraps)));
+  }
+}
+
+EntryRecord readWideLine(std::string_view line, const BonusTable& bonusTable) {
+  EntryRecord entry;
+  std::string_view ownerColumn = trimTrailingBlanks(cutColumn(line, 6, 16));
+  std::string_view pilotColumn = trimTrailingBlanks(cutColumn(line, 23, 18));
+  entry.owner = fitName(14, ownerColumn);
+  entry.pilot = fitName(16, pilotColumn);
+  entry.knight = fittedColumn(line, 42, 18, 16);
+  entry.bouts = decimal16(line, 61, 2);
+  entry.wins = decimal16(line, 64, 2);
+  // The grade character: "0" to "9" are 0 to 9, "A" to "Z" are 10 to 35.
+  signed char c = static_cast<signed char>(line[66]);
+  entry.grade = static_cast<int16_t>(c <= '9' ? c - 48 : c - 55);
+  entry.credits = decimal32(line, 69, 5);
+  entry.recordExtra = -1;
+  applyCorrections(entry, ownerColumn, pilotColumn, bonusTable);
+  return entry;
+}
+
+EntryRecord readStandardLine(std::string_view line) {
+  EntryRecord entry;
+  entry.owner = trimmedCopy(cutColumn(line, 6, 14));
+  // "死" in the rank column marks a knight whose pilot has died.
+  bool pilotDead = line[1] == '\x8E' && line[2] == '\x80';
+  if (!pilotDead) entry.pilot = trimmedCopy(cutColumn(line, 21, 16));
+  entry.knight = trimmedCopy(cutColumn(line, 38, 16));
+  entry.bouts = decimal16(line, 55, 3);
+  entry.wins = decimal16(line, 58, 3);
+  entry.grade = decimal16(line, 61, 2);
+  entry.recordExtra = line[62] == '-' ? int16_t{-1} : decimal16(line, 63, 2);
+  entry.credits = decimal32(line, 66, 5);
+  return entry;
+}
+
+EntryRecord readUnrankedLine(std::string_view line) {
+  EntryRecord entry;
+  entry.owner = fittedColumn(line, 1, 16, 14);
+  entry.pilot = trimmedCopy(cutColumn(line, 18, 16));
+  entry.knight = trimmedCopy(cutColumn(line, 35, 16));
+  entry.bouts = decimal16(line, 52, 3);
+  entry.wins = decimal16(line, 56, 3);
+  entry.grade = decimal16(line, 60, 3);
+  entry.credits = decimal32(line, 64, 7);
+  entry.recordExtra = -1;
+  return entry;
+}
+
+}  // namespace
+
+std::optional<EntryRecord> parseTableLine(std::string_view line, const BonusTable& bonusTable) {
+  if (line.size() >= 71) {
+    if (passesAll(line, kWideTests)) return readWideLine(line, bonusTable);
+    if (passesAll(line, kStandardTests)) return readStandardLine(line);
+    if (passesAll(line, kUnrankedTests)) return readUnrankedLine(line);
+  }
+  return std::nullopt;
+}
+
+std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
+                                           EntryParserState& state, TextStream* currentStream) {
+  std::optional<EntryRecord> entry = parseTableLine(line, context.settings.bonusTable);
+  if (entry) {
+    // A table line ends any quoted entry under way; that entry is lost.
+    if (state.quotedState != 0) {
+      state.quotedState = 0;
+      state.pendingEntry = EntryRecord();
+    }
+    fillDerivedFigures(*entry, context.formula, context.settings.baseCredits);
+    return entry;
+  }
+  (void)currentStream;
+  return std::nullopt;
+}
+
+}  // namespace piyomaru

@@ -1,0 +1,174 @@
+#include "input/parse_result_line.h"
+
+#include <gtest/gtest.h>
+
+#include "input/test_lines.h"
+
+namespace piyomaru {
+namespace {
+
+using test_lines::standardLine;
+using test_lines::unrankedLine;
+using test_lines::wideLine;
+
+std::string padded(std::string_view name, std::size_t width) { return test_lines::padRight(name, width); }
+
+TEST(ParseTableLine, WideLineFieldsAreFittedAndDecoded) {
+  auto entry = parseTableLine(wideLine("やまだ", "KEN", "GALAHAD"), {});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->owner, padded("\x82\xE2\x82\xDC\x82\xBE", 14));
+  EXPECT_EQ(entry->pilot, padded("KEN", 16));
+  EXPECT_EQ(entry->knight, padded("GALAHAD", 16));
+  EXPECT_EQ(entry->bouts, 25);
+  EXPECT_EQ(entry->wins, 15);
+  EXPECT_EQ(entry->grade, 12);
+  EXPECT_EQ(entry->credits, 34500);
+  EXPECT_EQ(entry->recordExtra, -1);
+}
+
+TEST(ParseTableLine, StandardLineNamesAreTrimmedNotPadded) {
+  auto entry = parseTableLine(standardLine("やまだ", "KEN", "GALAHAD"), {});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->owner, "やまだ");
+  EXPECT_EQ(entry->owner.size(), 6u);
+  EXPECT_EQ(entry->pilot, "KEN");
+  EXPECT_EQ(entry->knight, "GALAHAD");
+  EXPECT_EQ(entry->bouts, 25);
+  EXPECT_EQ(entry->wins, 15);
+  EXPECT_EQ(entry->grade, 12);
+  EXPECT_EQ(entry->recordExtra, -1);
+  EXPECT_EQ(entry->credits, 34500);
+}
+
+TEST(ParseTableLine, StandardLineFourthFigure) {
+  EXPECT_EQ(parseTableLine(standardLine("A", "B", "C", " 25 1512 5"), {})->recordExtra, 5);
+  EXPECT_EQ(parseTableLine(standardLine("A", "B", "C", " 25 151207"), {})->recordExtra, 7);
+  EXPECT_EQ(parseTableLine(standardLine("A", "B", "C", " 25 1512-5"), {})->recordExtra, -1);
+}
+
+TEST(ParseTableLine, DeadPilotMarkEmptiesThePilot) {
+  auto entry = parseTableLine(standardLine("A", "KEN", "C", " 25 1512--", "34500", "死 "), {});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(std::string("死"), "\x8E\x80");
+  EXPECT_EQ(entry->pilot, "");
+  EXPECT_EQ(entry->bouts, 25);
+  EXPECT_EQ(entry->knight, "C");
+}
+
+TEST(ParseTableLine, UnrankedLineOwnerIsFittedOthersTrimmed) {
+  auto entry = parseTableLine(unrankedLine("ヤマダ・タロウ様", "KEN", "GALAHAD", " 25- 15- 12", "1234567"), {});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->owner, padded("ﾔﾏﾀﾞ･ﾀﾛｳ様", 14));
+  EXPECT_EQ(entry->pilot, "KEN");
+  EXPECT_EQ(entry->knight, "GALAHAD");
+  EXPECT_EQ(entry->bouts, 25);
+  EXPECT_EQ(entry->wins, 15);
+  EXPECT_EQ(entry->grade, 12);
+  EXPECT_EQ(entry->credits, 1234567);
+  EXPECT_EQ(entry->recordExtra, -1);
+}
+
+TEST(ParseTableLine, GradeCharacterOfWideLines) {
+  struct Case {
+    char c;
+    int grade;
+  } cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'C', 12}, {'Z', 35}, {' ', -16}, {'a', 42}};
+  for (const Case& c : cases) {
+    std::string record = "25-15-";
+    record += c.c;
+    auto entry = parseTableLine(wideLine("O", "P", "K", record), {});
+    ASSERT_TRUE(entry) << c.c;
+    EXPECT_EQ(entry->grade, c.grade) << c.c;
+  }
+}
+
+// Every tested column, broken on its own, rejects the line.
+TEST(ParseTableLine, EachColumnTestFailingOnItsOwnRejectsTheLine) {
+  struct Layout {
+    const char* name;
+    std::string line;
+    std::vector<int> columns;
+  } layouts[] = {
+      {"wide", wideLine("O", "P", "K", "25-15-C", "34500"),
+       {0, 4, 21, 40, 59, 67, 73, 78, 60, 63, 61, 64, 62, 65, 68, 69, 70, 71, 72}},
+      {"standard", standardLine("O", "P", "K", " 25 1512 5", "34500"),
+       {0, 4, 19, 36, 53, 64, 70, 54, 55, 57, 58, 60, 56, 59, 61, 62, 63, 65, 66, 67, 68, 69}},
+      {"unranked", unrankedLine("O", "P", "K", " 25- 15- 12", "  34500"),
+       {16, 33, 50, 62, 70, 51, 52, 55, 56, 59, 60, 53, 57, 61, 54, 58, 63, 64, 65, 66, 67, 68, 69}},
+  };
+  for (const Layout& layout : layouts) {
+    ASSERT_TRUE(parseTableLine(layout.line, {})) << layout.name;
+    for (int column : layout.columns) {
+      std::string broken = layout.line;
+      broken[column] = 'x';
+      EXPECT_FALSE(parseTableLine(broken, {})) << layout.name << " column " << column;
+    }
+  }
+}
+
+TEST(ParseTableLine, SpacesWhereTheLayoutsAllowThem) {
+  auto wide = parseTableLine(wideLine("O", "P", "K", " 5- 7-3", "  345"), {});
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->bouts, 5);
+  EXPECT_EQ(wide->wins, 7);
+  EXPECT_EQ(wide->credits, 345);
+  auto unranked = parseTableLine(unrankedLine("O", "P", "K", "  5-  7-  3", "     45"), {});
+  ASSERT_TRUE(unranked);
+  EXPECT_EQ(unranked->credits, 45);
+  // Credits columns that must hold three digits.
+  EXPECT_FALSE(parseTableLine(wideLine("O", "P", "K", "25-15-C", "   45"), {}));
+  EXPECT_FALSE(parseTableLine(standardLine("O", "P", "K", " 25 1512--", "   45"), {}));
+}
+
+TEST(ParseTableLine, LineLengthLimits) {
+  std::string wide = wideLine("O", "P", "K");
+  ASSERT_EQ(wide.size(), 80u);  // 79 bytes and the line end
+  EXPECT_TRUE(parseTableLine(wide.substr(0, 79), {}));  // the last line of a file has no line end
+  EXPECT_FALSE(parseTableLine(wide.substr(0, 78) + "\n", {}));
+  EXPECT_FALSE(parseTableLine(wide.substr(0, 78), {}));
+  std::string standard = standardLine("O", "P", "K");
+  EXPECT_TRUE(parseTableLine(standard.substr(0, 71), {}));
+  EXPECT_FALSE(parseTableLine(standard.substr(0, 70), {}));
+  EXPECT_FALSE(parseTableLine("", {}));
+  EXPECT_FALSE(parseTableLine("\n", {}));
+}
+
+TEST(ParseTableLine, CorrectionsAddTheirHundredsCumulatively) {
+  BonusTable bonuses = {
+      {"やまだ", "KEN", 1, 1, 0},
+      {"やまだ", "KEN", 0, 0, 2},
+      {"やまだ", "BOB", 5, 5, 5},  // another pilot: no effect
+  };
+  auto entry = parseTableLine(wideLine("やまだ", "KEN", "GALAHAD"), bonuses);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->bouts, 125);
+  EXPECT_EQ(entry->wins, 115);
+  EXPECT_EQ(entry->credits, 234500);
+  // Corrections apply to wide lines only.
+  EXPECT_EQ(parseTableLine(standardLine("やまだ", "KEN", "GALAHAD"), bonuses)->bouts, 25);
+}
+
+TEST(ParseTableLine, CorrectionsWrapIn16And32Bits) {
+  BonusTable bonuses = {{"O", "P", -1, 400, 30000}};
+  auto entry = parseTableLine(wideLine("O", "P", "K", "25-15-C", "34500"), bonuses);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->bouts, -75);
+  EXPECT_EQ(entry->wins, static_cast<int16_t>(15 + 40000 - 65536));
+  EXPECT_EQ(entry->credits, static_cast<int32_t>(34500u + 3000000000u));
+}
+
+TEST(ParseResultLine, FillsTheDerivedFigures) {
+  Settings settings;
+  CompiledFormula formula = compileScoreFormula(settings.formula);
+  EntryParserState state;
+  ParseContext context{settings, formula};
+  auto entry = parseResultLine(standardLine("やまだ", "KEN", "GALAHAD"), context, state, nullptr);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->score, 4250);
+  EXPECT_EQ(entry->baseScore, 1000);
+  EXPECT_DOUBLE_EQ(entry->winRate, 0.6000000238418579);
+  EXPECT_FALSE(parseResultLine("ランキング表\n", context, state, nullptr));
+}
+
+}  // namespace
+}  // namespace piyomaru

@@ -1,0 +1,40 @@
+#pragma once
+
+// Builders of table lines for tests: each pads its fields to the columns of
+// its layout, so a test names only the contents.
+
+#include <string>
+#include <string_view>
+
+namespace piyomaru::test_lines {
+
+inline std::string padRight(std::string_view text, std::size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+/// A wide line: "|" rank(3) "|" owner(16) "|" pilot(18) "|" knight(18) "|" record(7) "|" credits(5) "|" last(4) "|".
+inline std::string wideLine(std::string_view owner, std::string_view pilot, std::string_view knight,
+                            std::string_view record = "25-15-C", std::string_view credits = "34500",
+                            std::string_view rank = " 1 ", std::string_view last = "4250") {
+  return "|" + padRight(rank, 3) + "|" + padRight(owner, 16) + "|" + padRight(pilot, 18) + "|" + padRight(knight, 18) +
+         "|" + std::string(record) + "|" + std::string(credits) + "|" + std::string(last) + "|\n";
+}
+
+/// A standard line: "|" rank(3) "|" owner(14) "|" pilot(16) "|" knight(16) "|" record(10) "|" credits(5) "|" score(4) "|".
+inline std::string standardLine(std::string_view owner, std::string_view pilot, std::string_view knight,
+                                std::string_view record = " 25 1512--", std::string_view credits = "34500",
+                                std::string_view rank = " 1 ", std::string_view score = "4250") {
+  return "|" + padRight(rank, 3) + "|" + padRight(owner, 14) + "|" + padRight(pilot, 16) + "|" + padRight(knight, 16) +
+         "|" + std::string(record) + "|" + std::string(credits) + "|" + std::string(score) + "|\n";
+}
+
+/// An unranked line: owner(16) "|" pilot(16) "|" knight(16) "|" record(11) "|" credits(7) "|".
+inline std::string unrankedLine(std::string_view owner, std::string_view pilot, std::string_view knight,
+                                std::string_view record = " 25- 15- 12", std::string_view credits = "  34500") {
+  return padRight(owner, 16) + "|" + padRight(pilot, 16) + "|" + padRight(knight, 16) + "|" + std::string(record) +
+         "|" + std::string(credits) + "|\n";
+}
+
+}  // namespace piyomaru::test_lines

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace piyomaru {
+
+/// An in-memory file system for tests and fuzzing. Files are held by their
+/// full path; a directory exists when some file lies below it or it was
+/// added. Opening or reading can be made to fail on demand.
+class FakeFileSystem : public FileSystem {
+ public:
+  void addFile(const std::string& path, std::string contents) { files_[path] = std::move(contents); }
+  void addDirectory(const std::string& path) { directories_.insert(path); }
+  void removeFile(const std::string& path) { files_.erase(path); }
+  /// Opening `path` fails with `reason`.
+  void failOpen(const std::string& path, std::string reason) { openFailures_[path] = std::move(reason); }
+  /// Reading `path` fails with `reason` once `goodBytes` bytes have been read.
+  void failReadAfter(const std::string& path, std::size_t goodBytes, std::string reason) {
+    readFailures_[path] = {goodBytes, std::move(reason)};
+  }
+  /// Every path listed by a directory search is removed before it can be opened.
+  void vanishAfterListing() { vanish_ = true; }
+  /// Reads hand over at most this many bytes at a time.
+  void setChunkSize(std::size_t size) { chunk_ = size; }
+
+  FileKind kindOf(const std::string& path) override {
+    if (files_.count(path)) return FileKind::kRegular;
+    if (isDirectory(path)) return FileKind::kDirectory;
+    return FileKind::kMissing;
+  }
+
+  bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) override {
+    std::string prefix = directory.empty() ? "" : (directory.back() == '/' ? directory : directory + "/");
+    if (!prefix.empty() && !isDirectory(prefix.substr(0, prefix.size() - 1)) && !isDirectory(prefix)) return false;
+    std::set<std::string> seen;
+    std::vector<std::string> listed;
+    for (const auto& [path, contents] : files_) {
+      if (path.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string rest = path.substr(prefix.size());
+      std::size_t slash = rest.find('/');
+      std::string name = rest.substr(0, slash);
+      if (!seen.insert(name).second) continue;
+      entries->push_back({name, slash == std::string::npos});
+      listed.push_back(path);
+    }
+    if (vanish_)
+      for (const std::string& path : listed) files_.erase(path);
+    return true;
+  }
+
+  std::unique_ptr<ByteSource> open(const std::string& path, std::string* error) override {
+    auto failure = openFailures_.find(path);
+    if (failure != openFailures_.end()) {
+      *error = failure->second;
+      return nullptr;
+    }
+    auto file = files_.find(path);
+    if (file == files_.end()) {
+      *error = isDirectory(path) ? "Is a directory" : "No such file or directory";
+      return nullptr;
+    }
+    auto readFailure = readFailures_.find(path);
+    std::size_t limit = readFailure == readFailures_.end() ? std::string::npos : readFailure->second.first;
+    std::string reason = readFailure == readFailures_.end() ? "" : readFailure->second.second;
+    return std::make_unique<Source>(file->second, limit, reason, chunk_);
+  }
+
+ private:
+  class Source : public ByteSource {
+   public:
+    Source(std::string data, std::size_t limit, std::string reason, std::size_t chunk)
+        : data_(std::move(data)), limit_(limit), reason_(std::move(reason)), chunk_(chunk) {}
+    ssize_t read(char* buffer, std::size_t size, std::string* error) override {
+      if (pos_ >= limit_) {
+        *error = reason_;
+        return -1;
+      }
+      std::size_t n = std::min({size, chunk_, data_.size() - pos_, limit_ - pos_});
+      std::memcpy(buffer, data_.data() + pos_, n);
+      pos_ += n;
+      return static_cast<ssize_t>(n);
+    }
+
+   private:
+    std::string data_;
+    std::size_t pos_ = 0;
+    std::size_t limit_;
+    std::string reason_;
+    std::size_t chunk_;
+  };
+
+  bool isDirectory(const std::string& path) const {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (p.empty() || p == ".") return true;
+    if (directories_.count(p)) return true;
+    std::string prefix = p + "/";
+    auto it = files_.lower_bound(prefix);
+    return it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+  }
+
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::map<std::string, std::string> openFailures_;
+  std::map<std::string, std::pair<std::size_t, std::string>> readFailures_;
+  bool vanish_ = false;
+  std::size_t chunk_ = 1 << 16;
+};
+
+}  // namespace piyomaru

@@ -1,0 +1,77 @@
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/output_stream.h"
+
+namespace piyomaru {
+namespace {
+
+class PosixByteSource : public ByteSource {
+ public:
+  explicit PosixByteSource(int fd) : fd_(fd) {}
+  ~PosixByteSource() override { ::close(fd_); }
+  ssize_t read(char* buffer, std::size_t size, std::string* error) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      *error = describeErrno(errno);
+      return -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  FileKind kindOf(const std::string& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return FileKind::kMissing;
+    if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+    if (S_ISDIR(st.st_mode)) return FileKind::kDirectory;
+    return FileKind::kOther;
+  }
+
+  bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) override {
+    std::string dir = directory.empty() ? "." : directory;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    while (struct dirent* e = ::readdir(d)) {
+      DirectoryEntry entry;
+      entry.name = e->d_name;
+      if (entry.name == "." || entry.name == "..") continue;
+      if (e->d_type == DT_REG) {
+        entry.regular = true;
+      } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st;
+        std::string full = dir + "/" + entry.name;
+        entry.regular = ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      }
+      entries->push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return true;
+  }
+
+  std::unique_ptr<ByteSource> open(const std::string& path, std::string* error) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = describeErrno(errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixByteSource>(fd);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> makePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace piyomaru

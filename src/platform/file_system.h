@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace piyomaru {
+
+/// Raw bytes of one open file, handed over exactly as stored.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  /// Reads up to `size` bytes. Returns the count, 0 at the end of the file,
+  /// or -1 with `*error` set to the reason.
+  virtual ssize_t read(char* buffer, std::size_t size, std::string* error) = 0;
+};
+
+enum class FileKind { kMissing, kRegular, kDirectory, kOther };
+
+struct DirectoryEntry {
+  std::string name;
+  bool regular = false;  ///< a regular file, or a link to one
+};
+
+/// The file system as the run sees it; tests replace it with a fake that
+/// fails on demand.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// What `path` names, following links.
+  virtual FileKind kindOf(const std::string& path) = 0;
+  /// The entries of `directory` ("" is the current directory), in any order.
+  /// False when the directory cannot be read.
+  virtual bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) = 0;
+  /// Opens `path` for reading; null with `*error` set when it does not open.
+  virtual std::unique_ptr<ByteSource> open(const std::string& path, std::string* error) = 0;
+};
+
+/// The real file system of this machine.
+std::unique_ptr<FileSystem> makePosixFileSystem();
+
+}  // namespace piyomaru

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "input/entry_record.h"
+
+namespace piyomaru {
+
+/// Sorts `entries` by the sort-key string, ties broken key by key, entries
+/// equal under every key keeping their order, and sets every entry's rank
+/// (standard competition ranking under the first key).
+void sortEntryTable(std::vector<EntryRecord*>& entries, std::string_view sortKeys);
+
+}  // namespace piyomaru

@@ -1,0 +1,154 @@
+#include "ranking/sort_entry_table.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace piyomaru {
+namespace {
+
+using ScoreWins = std::pair<int, int>;
+
+class SortEntryTableTest : public ::testing::Test {
+ protected:
+  // Appends an entry in merge order; its owner is its merge position, so the
+  // order after sorting can be traced back.
+  EntryRecord& add(int score, int wins = 0) {
+    EntryRecord& entry = records_.emplace_back();
+    entry.owner = "e" + std::to_string(records_.size() - 1);
+    entry.score = static_cast<int16_t>(score);
+    entry.wins = static_cast<int16_t>(wins);
+    table_.push_back(&entry);
+    return entry;
+  }
+
+  void addAll(const std::vector<ScoreWins>& figures) {
+    for (const auto& [score, wins] : figures) add(score, wins);
+  }
+
+  void sort(std::string_view sortKeys) { sortEntryTable(table_, sortKeys); }
+
+  std::vector<ScoreWins> figures() const {
+    std::vector<ScoreWins> out;
+    for (const EntryRecord* e : table_) out.emplace_back(e->score, e->wins);
+    return out;
+  }
+  std::vector<std::string> owners() const {
+    std::vector<std::string> out;
+    for (const EntryRecord* e : table_) out.push_back(e->owner);
+    return out;
+  }
+  std::vector<int> ranks() const {
+    std::vector<int> out;
+    for (const EntryRecord* e : table_) out.push_back(e->rank);
+    return out;
+  }
+
+  std::deque<EntryRecord> records_;  // stable addresses, as the table's records have
+  std::vector<EntryRecord*> table_;
+};
+
+TEST_F(SortEntryTableTest, CompetitionRanksUnderFirstKey) {
+  addAll({{800, 0}, {700, 0}, {900, 0}, {800, 0}, {800, 0}});
+  sort("K");
+  EXPECT_EQ(figures(), (std::vector<ScoreWins>{{900, 0}, {800, 0}, {800, 0}, {800, 0}, {700, 0}}));
+  EXPECT_EQ(ranks(), (std::vector<int>{0, 1, 1, 1, 4}));
+  // The three 800s were tied under every key and keep their merge order.
+  EXPECT_EQ(owners(), (std::vector<std::string>{"e2", "e0", "e3", "e4", "e1"}));
+}
+
+TEST_F(SortEntryTableTest, SecondKeyBreaksTiesWhileRankStaysShared) {
+  addAll({{500, 8}, {400, 12}, {500, 10}});
+  sort("KW");
+  EXPECT_EQ(figures(), (std::vector<ScoreWins>{{500, 10}, {500, 8}, {400, 12}}));
+  EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 2}));
+}
+
+TEST_F(SortEntryTableTest, MinusReversesTheKeyBeforeItAndFormsNoLevel) {
+  addAll({{500, 8}, {400, 3}, {500, 10}, {400, 12}, {600, 1}});
+  sort("K-W");
+  EXPECT_EQ(figures(),
+            (std::vector<ScoreWins>{{400, 12}, {400, 3}, {500, 10}, {500, 8}, {600, 1}}));
+  EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 2, 2, 4}));
+}
+
+TEST_F(SortEntryTableTest, TiedRunAtTheEndIsBrokenLikeOneInTheMiddle) {
+  addAll({{500, 1}, {900, 1}, {500, 3}, {700, 2}, {500, 9}});
+  sort("KW");
+  EXPECT_EQ(figures(),
+            (std::vector<ScoreWins>{{900, 1}, {700, 2}, {500, 9}, {500, 3}, {500, 1}}));
+  EXPECT_EQ(ranks(), (std::vector<int>{0, 1, 2, 2, 2}));
+}
+
+// Large enough that an unstable sort would reorder the ties: entries equal
+// under every key of the string must stay in merge order.
+TEST_F(SortEntryTableTest, EntriesEqualUnderEveryKeyKeepMergeOrder) {
+  for (int i = 0; i < 300; ++i) add((i * 7) % 5, (i * 3) % 2);
+  sort("kW");
+  for (std::size_t i = 1; i < table_.size(); ++i) {
+    const EntryRecord& a = *table_[i - 1];
+    const EntryRecord& b = *table_[i];
+    SCOPED_TRACE(i);
+    ASSERT_GE(a.score, b.score);
+    if (a.score != b.score) continue;
+    ASSERT_GE(a.wins, b.wins);
+    if (a.wins != b.wins) continue;
+    EXPECT_LT(std::stoi(a.owner.substr(1)), std::stoi(b.owner.substr(1)));
+  }
+}
+
+// A first character that names no key ("-", a blank, a digit, a letter
+// without a field) ties everything: one shared rank, later keys still order.
+TEST_F(SortEntryTableTest, FirstCharacterNamingNoKeyGivesOneRank) {
+  for (const std::string_view keys : {"-W", " W", "1W", "xW", "X-W", "--W"}) {
+    SCOPED_TRACE(keys);
+    records_.clear();
+    table_.clear();
+    addAll({{100, 2}, {900, 7}, {500, 5}});
+    sort(keys);
+    EXPECT_EQ(figures(), (std::vector<ScoreWins>{{900, 7}, {500, 5}, {100, 2}}));
+    EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 0}));
+  }
+}
+
+// A key letter already used, in either case or direction, separates nothing
+// further; the keys after it still apply.
+TEST_F(SortEntryTableTest, RepeatedKeyLetterDoesNotOverrideEarlierDirection) {
+  addAll({{500, 1}, {900, 5}, {500, 4}});
+  sort("Kk-K-W");
+  EXPECT_EQ(figures(), (std::vector<ScoreWins>{{900, 5}, {500, 4}, {500, 1}}));
+  EXPECT_EQ(ranks(), (std::vector<int>{0, 1, 1}));
+}
+
+TEST_F(SortEntryTableTest, VeryLongKeyStringStillReachesItsLastKey) {
+  addAll({{500, 1}, {900, 5}, {500, 4}, {500, 9}});
+  add(500, 4).credits = 2;
+  std::string keys = "K";
+  while (keys.size() < 200000) keys += " x1-k-K";
+  keys += "W-M";
+  sort(keys);
+  EXPECT_EQ(figures(),
+            (std::vector<ScoreWins>{{900, 5}, {500, 1}, {500, 4}, {500, 4}, {500, 9}}));
+  // The two (500, 4) entries are told apart by the credits key at the very end.
+  EXPECT_EQ(owners(), (std::vector<std::string>{"e1", "e0", "e4", "e2", "e3"}));
+  EXPECT_EQ(ranks(), (std::vector<int>{0, 1, 1, 1, 1}));
+}
+
+TEST_F(SortEntryTableTest, SingleEntryGetsRankZero) {
+  for (const std::string_view keys : {"K", "X", "-", "K-W"}) {
+    SCOPED_TRACE(keys);
+    records_.clear();
+    table_.clear();
+    add(-123, 4);
+    sort(keys);
+    ASSERT_EQ(table_.size(), 1u);
+    EXPECT_EQ(table_[0]->rank, 0);
+    EXPECT_EQ(table_[0]->score, -123);
+  }
+}
+
+}  // namespace
+}  // namespace piyomaru

@@ -1,0 +1,261 @@
+#include "report/ranking_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace piyomaru {
+namespace {
+
+// The entry of the worked example: やまだ / KEN / GALAHAD, 25 bouts, 15 wins,
+// grade 12, no fourth figure, 34500 credits, first place.
+EntryRecord exampleEntry() {
+  EntryRecord e;
+  e.owner = "やまだ";
+  e.pilot = "KEN";
+  e.knight = "GALAHAD";
+  e.bouts = 25;
+  e.wins = 15;
+  e.grade = 12;
+  e.recordExtra = -1;
+  e.credits = 34500;
+  e.rank = 0;
+  e.score = 4250;
+  e.baseScore = 1000;
+  e.winRate = 0.6;
+  e.fuguchiri = 4.8706;
+  return e;
+}
+
+std::string rowOf(char displayMode, char rankColumn, const EntryRecord& e) {
+  char row[kMaxRowBytes];
+  std::size_t length = formatRankingRow(displayMode, rankColumn, e, row);
+  return std::string(row, length);
+}
+
+std::vector<std::size_t> barPositions(const std::string& line) {
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '|') positions.push_back(i);
+  }
+  return positions;
+}
+
+struct LayoutRow {
+  char mode;
+  const char* row;
+  std::size_t width;  // without the newline
+  std::vector<std::size_t> bars;
+};
+
+const std::vector<LayoutRow>& exampleRows() {
+  static const std::vector<LayoutRow> rows = {
+      {'\0', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|4250|\n", 76,
+       {0, 4, 19, 36, 53, 64, 70, 75}},
+      {'A', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500| 60.0|\n", 77,
+       {0, 4, 19, 36, 53, 64, 70, 76}},
+      {'B', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|1000|\n", 76,
+       {0, 4, 19, 36, 53, 64, 70, 75}},
+      {'F', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500| 4.87|\n", 77,
+       {0, 4, 19, 36, 53, 64, 70, 76}},
+      {'N', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|    |\n", 76,
+       {0, 4, 19, 36, 53, 64, 70, 75}},
+      {'O', "| １|やまだ          |KEN               |GALAHAD           |25-15-C|34500|4250|\n", 79,
+       {0, 4, 21, 40, 59, 67, 73, 78}},
+      {'W', "| １|やまだ        |KEN             | 25- 15-12---|34500|4250| 60.000|  4.871|\n", 78,
+       {0, 4, 19, 36, 50, 56, 61, 69, 77}},
+  };
+  return rows;
+}
+
+TEST(RankingRowTest, WorkedExampleInEveryLayout) {
+  const EntryRecord e = exampleEntry();
+  for (const LayoutRow& expected : exampleRows()) {
+    SCOPED_TRACE(std::string("layout '") + expected.mode + "'");
+    const std::string row = rowOf(expected.mode, '\0', e);
+    EXPECT_EQ(row, expected.row);
+    EXPECT_EQ(row.size(), expected.width + 1);
+    EXPECT_EQ(barPositions(row), expected.bars);
+
+    StringOutputStream out;
+    printRankingRow(out, expected.mode, '\0', e);
+    EXPECT_EQ(out.text(), row);
+  }
+}
+
+TEST(RankingRowTest, RowBytesAreShiftJis) {
+  const std::string row = rowOf('\0', '\0', exampleEntry());
+  // "| １|やまだ": full-width one is 82 50; や ま だ are 82 E2, 82 DC, 82 BE.
+  const unsigned char expected[] = {0x7C, 0x20, 0x82, 0x50, 0x7C, 0x82, 0xE2, 0x82, 0xDC, 0x82, 0xBE, 0x20};
+  ASSERT_GE(row.size(), sizeof expected);
+  EXPECT_EQ(std::memcmp(row.data(), expected, sizeof expected), 0);
+  EXPECT_EQ(row.back(), '\n');
+}
+
+TEST(RankingRowTest, LowerCaseAndUnknownDisplayModes) {
+  const EntryRecord e = exampleEntry();
+  for (char upper : {'A', 'B', 'F', 'N', 'O', 'W'}) {
+    const char lower = static_cast<char>(upper - 'A' + 'a');
+    EXPECT_EQ(rowOf(lower, '\0', e), rowOf(upper, '\0', e)) << lower;
+  }
+  const std::string defaultRow = exampleRows()[0].row;
+  for (char mode : {'Z', '1', 'H', ' ', '\x82', '\xCC', '\xFF'}) {
+    EXPECT_EQ(rowOf(mode, '\0', e), defaultRow) << static_cast<int>(static_cast<unsigned char>(mode));
+  }
+}
+
+TEST(RankingRowTest, RankForms) {
+  struct Case {
+    char rankColumn;
+    int16_t rank;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'\0', 0, " １"},   {'\0', 8, " ９"},    {'\0', 9, " 10"},    {'\0', 11, " 12"},
+      {'x', 3, " ４"},    {'H', 11, " 12"},    {'h', 0, "  1"},     {'H', 8, "  9"},
+      {'N', 11, "   "},   {'n', 0, "   "},     {'N', 999, "   "},   {'\0', 98, " 99"},
+      {'\0', 998, "999"}, {'\0', 999, "1000"}, {'h', 32767, "32768"},
+      // A rank the sort never gave is shown as a number, never looked up.
+      {'\0', -1, "  0"},  {'\0', -2, " -1"},   {'\0', -32768, "-32767"},
+  };
+  const std::string base = rowOf('\0', '\0', exampleEntry());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EntryRecord e = exampleEntry();
+    e.rank = c.rank;
+    const std::string row = rowOf('\0', c.rankColumn, e);
+    const std::size_t n = std::strlen(c.text);
+    EXPECT_EQ(row.substr(0, n + 2), std::string("|") + c.text + "|");
+    // A wide rank shifts the rest of the row and leaves it unchanged.
+    EXPECT_EQ(row.substr(n + 1), base.substr(4));
+  }
+
+  // The ninth place is the full-width nine, 82 58.
+  EntryRecord ninth = exampleEntry();
+  ninth.rank = 8;
+  const std::string row = rowOf('\0', '\0', ninth);
+  EXPECT_EQ(static_cast<unsigned char>(row[2]), 0x82);
+  EXPECT_EQ(static_cast<unsigned char>(row[3]), 0x58);
+}
+
+TEST(RankingRowTest, TiedEntriesShowTheSameRank) {
+  EntryRecord first = exampleEntry();
+  EntryRecord second = exampleEntry();
+  first.rank = second.rank = 4;
+  second.owner = "すずき";
+  second.score = 4250;
+  for (char rankColumn : {'\0', 'H'}) {
+    EXPECT_EQ(rowOf('\0', rankColumn, first).substr(0, 5), rowOf('\0', rankColumn, second).substr(0, 5));
+  }
+  EXPECT_EQ(rowOf('\0', '\0', second).substr(0, 5), "| ５|");
+}
+
+// Figures wider than their columns show their rightmost characters; the row
+// keeps its width and separators.
+TEST(RankingRowTest, FiguresKeepTheirColumns) {
+  struct Case {
+    const char* name;
+    char mode;
+    void (*change)(EntryRecord&);
+    const char* figures;  // the row from the first figure column on
+  };
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"bouts 1234", '\0', [](EntryRecord& e) { e.bouts = 1234; }, "234 1512--|34500|4250|\n"},
+      {"bouts 1234 O", 'O', [](EntryRecord& e) { e.bouts = 1234; }, "34-15-C|34500|4250|\n"},
+      {"wins 150 O", 'O', [](EntryRecord& e) { e.wins = 150; }, "25-50-C|34500|4250|\n"},
+      {"bouts -32768", '\0', [](EntryRecord& e) { e.bouts = -32768; }, "768 1512--|34500|4250|\n"},
+      {"extra 5", '\0', [](EntryRecord& e) { e.recordExtra = 5; }, " 25 1512 5|34500|4250|\n"},
+      {"extra 123", '\0', [](EntryRecord& e) { e.recordExtra = 123; }, " 25 151223|34500|4250|\n"},
+      {"extra 5 W", 'W', [](EntryRecord& e) { e.recordExtra = 5; }, " 25- 15-12- 5|34500|4250| 60.000|  4.871|\n"},
+      {"grade 9", '\0', [](EntryRecord& e) { e.grade = 9; }, " 25 15 9--|34500|4250|\n"},
+      {"grade 9 O", 'O', [](EntryRecord& e) { e.grade = 9; }, "25-15-9|34500|4250|\n"},
+      {"grade 10 O", 'O', [](EntryRecord& e) { e.grade = 10; }, "25-15-A|34500|4250|\n"},
+      {"grade 35 O", 'O', [](EntryRecord& e) { e.grade = 35; }, "25-15-Z|34500|4250|\n"},
+      {"credits 123456", '\0', [](EntryRecord& e) { e.credits = 123456; }, " 25 1512--|23456|4250|\n"},
+      {"credits -5", '\0', [](EntryRecord& e) { e.credits = -5; }, " 25 1512--|   -5|4250|\n"},
+      {"credits 1234567", '\0', [](EntryRecord& e) { e.credits = 1234567; }, " 25 1512--|34567|4250|\n"},
+      {"credits min", 'O', [](EntryRecord& e) { e.credits = INT32_MIN; }, "25-15-C|83648|4250|\n"},
+      {"score -28536", '\0', [](EntryRecord& e) { e.score = -28536; }, " 25 1512--|34500|8536|\n"},
+      {"score -28536 W", 'W', [](EntryRecord& e) { e.score = -28536; },
+       " 25- 15-12---|34500|8536| 60.000|  4.871|\n"},
+      {"score -999", 'O', [](EntryRecord& e) { e.score = -999; }, "25-15-C|34500|-999|\n"},
+      {"base score -12345", 'B', [](EntryRecord& e) { e.baseScore = -12345; }, " 25 1512--|34500|2345|\n"},
+      {"win rate 1.0 A", 'A', [](EntryRecord& e) { e.winRate = 1.0; }, " 25 1512--|34500|100.0|\n"},
+      {"win rate 1.0 W", 'W', [](EntryRecord& e) { e.winRate = 1.0; }, " 25- 15-12---|34500|4250|100.000|  4.871|\n"},
+      {"win rate 12.3456 A", 'A', [](EntryRecord& e) { e.winRate = 12.3456; }, " 25 1512--|34500|234.6|\n"},
+      {"win rate nan A", 'A', [](EntryRecord& e) { e.winRate = kNan; }, " 25 1512--|34500|  nan|\n"},
+      {"win rate inf W", 'W', [](EntryRecord& e) { e.winRate = kInf; },
+       " 25- 15-12---|34500|4250|    inf|  4.871|\n"},
+      {"fuguchiri 123.456 F", 'F', [](EntryRecord& e) { e.fuguchiri = 123.456; }, " 25 1512--|34500|23.46|\n"},
+      {"fuguchiri -inf F", 'F', [](EntryRecord& e) { e.fuguchiri = -kInf; }, " 25 1512--|34500| -inf|\n"},
+      {"fuguchiri 1000 W", 'W', [](EntryRecord& e) { e.fuguchiri = 1000.0; },
+       " 25- 15-12---|34500|4250| 60.000|000.000|\n"},
+      {"fuguchiri max W", 'W', [](EntryRecord& e) { e.fuguchiri = DBL_MAX; },
+       " 25- 15-12---|34500|4250| 60.000|368.000|\n"},
+      {"fuguchiri -max F", 'F', [](EntryRecord& e) { e.fuguchiri = -DBL_MAX; }, " 25 1512--|34500|68.00|\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LayoutRow* layout = nullptr;
+    for (const LayoutRow& r : exampleRows()) {
+      if (r.mode == c.mode) layout = &r;
+    }
+    ASSERT_NE(layout, nullptr);
+    EntryRecord e = exampleEntry();
+    c.change(e);
+    const std::string row = rowOf(c.mode, '\0', e);
+    const std::size_t firstFigure = c.mode == 'W' ? 37 : c.mode == 'O' ? 60 : 54;
+    EXPECT_EQ(row.substr(0, firstFigure), std::string(layout->row).substr(0, firstFigure));
+    EXPECT_EQ(row.substr(firstFigure), c.figures);
+    EXPECT_EQ(row.size(), layout->width + 1);
+    EXPECT_EQ(barPositions(row), layout->bars);
+  }
+}
+
+TEST(RankingRowTest, NameColumns) {
+  EntryRecord e = exampleEntry();
+  e.owner = "ABCDEFGHIJKLMN";  // exactly the owner width
+  e.pilot = "";
+  e.knight = "ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ";  // sixteen half-width bytes
+  EXPECT_EQ(rowOf('\0', 'n', e),
+            "|   |ABCDEFGHIJKLMN|                |ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ| 25 1512--|34500|4250|\n");
+  // Layout O gives every name two more blanks.
+  EXPECT_EQ(rowOf('O', 'n', e),
+            "|   |ABCDEFGHIJKLMN  |                  |ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ  |25-15-C|34500|4250|\n");
+
+  // A longer name gives its first bytes only, whatever its characters.
+  e.owner = "ながいながいなまえです";  // 22 bytes
+  const std::string row = rowOf('\0', 'n', e);
+  EXPECT_EQ(row.substr(5, 14), std::string("ながいながいなまえです").substr(0, 14));
+  EXPECT_EQ(row[19], '|');
+  EXPECT_EQ(rowOf('O', 'n', e).substr(5, 16), std::string("ながいながいなまえです").substr(0, 16));
+}
+
+TEST(RankingRowTest, LayoutsIgnoreFiguresTheyDoNotShow) {
+  const EntryRecord e = exampleEntry();
+  EntryRecord changed = e;
+  changed.knight = "LANCELOT";
+  changed.baseScore = 77;
+  EXPECT_EQ(rowOf('W', '\0', changed), rowOf('W', '\0', e));
+
+  changed = e;
+  changed.recordExtra = 42;
+  changed.baseScore = 77;
+  changed.winRate = 0.25;
+  changed.fuguchiri = 9.5;
+  EXPECT_EQ(rowOf('O', '\0', changed), rowOf('O', '\0', e));
+
+  changed = e;
+  changed.score = 1;
+  EXPECT_EQ(rowOf('N', '\0', changed), rowOf('N', '\0', e));
+  EXPECT_NE(rowOf('\0', '\0', changed), rowOf('\0', '\0', e));
+}
+
+}  // namespace
+}  // namespace piyomaru

@@ -1,0 +1,64 @@
+#include "report/table_header.h"
+
+#include <string_view>
+
+namespace piyomaru {
+namespace {
+
+// The label and rule texts of one layout. Each line has the width of the
+// rows of its layout, with its separators at the rows' "|" positions.
+struct FrameTexts {
+  std::string_view nameLabels;
+  std::string_view figureLabels;  // empty for layout O, whose name piece ends the line
+  std::string_view ruleHead;
+  std::string_view ruleTail;      // empty for layout O
+};
+
+constexpr std::string_view kNameLabels = "   オーナー   |   パイロット   |";
+constexpr std::string_view kRuleHead = "+---+--------------+----------------+";
+constexpr std::string_view kRuleTailNarrow = "----------------+----------+-----+----+";
+constexpr std::string_view kRuleTailWide = "----------------+----------+-----+-----+";
+
+constexpr FrameTexts kDefaultFrame = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |賞金|", kRuleHead, kRuleTailNarrow};
+constexpr FrameTexts kFrameA = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |勝 率|", kRuleHead, kRuleTailWide};
+constexpr FrameTexts kFrameB = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr | 基 |", kRuleHead, kRuleTailNarrow};
+constexpr FrameTexts kFrameF = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |ﾌｸﾞﾁﾘ|", kRuleHead, kRuleTailWide};
+constexpr FrameTexts kFrameN = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |    |", kRuleHead, kRuleTailNarrow};
+constexpr FrameTexts kFrameO = {
+    "    オーナー    |    パイロット    |  アーマーナイト  | 戦 績 | Ｃr |賞金|", "",
+    "+---+----------------+------------------+------------------+-------+-----+----+", ""};
+constexpr FrameTexts kFrameW = {kNameLabels, "   戦   績   | Ｃr |賞金| 勝 率 | ﾌｸﾞﾁﾘ |", kRuleHead,
+                                "-------------+-----+----+-------+-------+"};
+
+// The same choice as the rows make: the layout letters in either case, and
+// the default layout for every other byte.
+const FrameTexts& frameOf(char displayMode) {
+  switch (displayMode) {
+    case 'A': case 'a': return kFrameA;
+    case 'B': case 'b': return kFrameB;
+    case 'F': case 'f': return kFrameF;
+    case 'N': case 'n': return kFrameN;
+    case 'O': case 'o': return kFrameO;
+    case 'W': case 'w': return kFrameW;
+    default: return kDefaultFrame;
+  }
+}
+
+}  // namespace
+
+void printTableHeader(OutputStream& out, char displayMode, bool hasSortKeys) {
+  const FrameTexts& frame = frameOf(displayMode);
+  out.write(hasSortKeys ? std::string_view("|順 |") : std::string_view("|   |"));
+  out.write(frame.nameLabels);
+  out.write(frame.figureLabels);
+  out.write("\n");
+}
+
+void printTableRule(OutputStream& out, char displayMode) {
+  const FrameTexts& frame = frameOf(displayMode);
+  out.write(frame.ruleHead);
+  out.write(frame.ruleTail);
+  out.write("\n");
+}
+
+}  // namespace piyomaru

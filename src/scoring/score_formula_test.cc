@@ -1,0 +1,210 @@
+#include "scoring/score_formula.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/exit_status.h"
+
+namespace piyomaru {
+namespace {
+
+constexpr char kDefault[] = "G2000-@10\\F10*W10*D50*+++";
+
+EntryRecord makeEntry(int16_t bouts, int16_t wins, int16_t grade = 0, int16_t recordExtra = -1) {
+  EntryRecord entry;
+  entry.bouts = bouts;
+  entry.wins = wins;
+  entry.grade = grade;
+  entry.recordExtra = recordExtra;
+  return entry;
+}
+
+int16_t score(const std::string& formula, const EntryRecord& entry = EntryRecord{}, int32_t credits = 0) {
+  return evaluateScoreFormula(compileScoreFormula(formula), entry, credits);
+}
+
+// Runs the formula expecting the run to end; gives the exit status and message.
+RunAbort abortOf(const std::string& formula, const EntryRecord& entry = EntryRecord{}, int32_t credits = 0) {
+  try {
+    score(formula, entry, credits);
+  } catch (const RunAbort& abort) {
+    return abort;
+  }
+  ADD_FAILURE() << "no RunAbort for formula \"" << formula << "\"";
+  return RunAbort{kExitCompleted, ""};
+}
+
+TEST(ScoreFormula, DefaultFormulaOnWorkedEntry) {
+  const EntryRecord entry = makeEntry(30, 20, 5);
+  const CompiledFormula formula = compileScoreFormula(std::string(kDefault));
+  EXPECT_EQ(evaluateScoreFormula(formula, entry, 12345), 1784);  // 1784.5 truncated
+  EXPECT_EQ(evaluateScoreFormula(formula, entry, 2000), 750);
+  EXPECT_EQ(evaluateScoreFormula(formula, entry, 1500), 750);  // "@" turns -500 into 0
+  // Evaluating again gives the same figures: nothing carries over between calls.
+  EXPECT_EQ(evaluateScoreFormula(formula, entry, 12345), 1784);
+}
+
+TEST(ScoreFormula, CompileKeepsOnlyActingSymbols) {
+  // Blanks, tab, newline, lower-case letters, the point and high bytes leave no token.
+  const CompiledFormula formula = compileScoreFormula(std::string(" 12 f\tG.3\xE0\x8A*\n"));
+  ASSERT_EQ(formula.tokens.size(), 4u);
+  EXPECT_EQ(formula.tokens[0].symbol, '#');
+  EXPECT_EQ(formula.tokens[0].number, 12.0);
+  EXPECT_EQ(formula.tokens[1].symbol, 'G');
+  EXPECT_EQ(formula.tokens[2].symbol, '#');
+  EXPECT_EQ(formula.tokens[2].number, 3.0);
+  EXPECT_EQ(formula.tokens[3].symbol, '*');
+
+  EXPECT_TRUE(compileScoreFormula(std::nullopt).tokens.empty());
+  EXPECT_EQ(evaluateScoreFormula(compileScoreFormula(std::nullopt), makeEntry(5, 5), 9999), 0);
+}
+
+TEST(ScoreFormula, Examples) {
+  struct Case {
+    std::string formula;
+    EntryRecord entry;
+    int32_t credits;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"ad+e+", makeEntry(57, 25, 0, 3), 0, 28},  // 12 + 13 + 3
+      {"1 2", {}, 0, 1},                          // the second value is dropped
+      {"2.5", {}, 0, 2},                          // the point separates 2 and 5
+      {"1020", {}, 0, 1020},                      // one digit run, one number
+      {"5-", {}, 0, 5},                           // folds into slot 0, slot 1 keeps 5
+      {"f10*", makeEntry(7, 3), 0, 10},           // f is ignored
+      {"w", makeEntry(7, 3), 0, 0},
+      {"FWL++", makeEntry(7, 3), 0, 14},          // 7 + 3 + 4
+      {"G2000", {}, 77, 77},                      // G needs no separator from 2000
+      {"G", {}, 100000, -31072},                  // the 32-bit credits, wrapped at the end
+      {"7 2/2*", {}, 0, 7},                       // real division, no truncation
+      {"7 2\\2*", {}, 0, 7},                      // backslash is the same division
+      {"0 7-2/", {}, 0, -3},                      // -3.5 truncates toward zero
+      {"0 1 2/-", {}, 0, 0},                      // -0.5 gives 0
+      {"0 1-@", {}, 0, 0},                        // @ clamps a negative top
+      {"3@", {}, 0, 3},
+      {"  1 2+  ", {}, 0, 3},                     // trailing blanks end the formula
+      {"1 2+\n", {}, 0, 3},                       // a newline is an ignored byte
+      {"   ", {}, 0, 0},
+      {"fwlgAE.,\t\x81\x40", {}, 0, 0},           // only ignored bytes
+      {"@", {}, 0, 0},
+      {"", {}, 0, 0},
+      // Double-byte characters are two separate bytes: the trail byte of
+      // "ゥ" (83 44) is D, the trail byte of "ソ" (83 5C) divides.
+      {"\x83\x44", makeEntry(0, 0, 7), 0, 7},
+      {"7 2\x83\x5C" "2*", {}, 0, 7},
+      {std::string("3\0" "5+", 4), {}, 0, 3},    // the text ends at a NUL byte
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(score(c.formula, c.entry, c.credits), c.expected) << "formula \"" << c.formula << "\"";
+  }
+}
+
+TEST(ScoreFormula, EntryDerivedOperands) {
+  struct Case {
+    const char* formula;
+    int16_t bouts;
+    int16_t wins;
+    int16_t recordExtra;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      // Compressed wins.
+      {"a", 50, 0, -1, 0},
+      {"a", 50, 10, -1, 10},
+      {"a", 50, 11, -1, 11},
+      {"a", 50, 19, -1, 11},
+      {"a", 50, 20, -1, 12},
+      {"a", 200, 99, -1, 19},
+      {"a", 200, 100, -1, 20},
+      {"a", 300, 250, -1, 35},
+      {"a", 1000, 1000, -1, 110},
+      {"a", 0, -5, -1, -5},  // negative counts stay as they are
+      // Losses and compressed losses.
+      {"L", 50, 20, -1, 30},
+      {"d", 50, 20, -1, 13},
+      {"d", 10, 0, -1, 10},
+      {"d", 11, 0, -1, 11},
+      {"L", 3, 20, -1, -17},  // more wins than bouts
+      {"d", 3, 20, -1, -17},
+      {"L", 32767, -1, -1, -32768},  // losses are a 16-bit figure
+      // The fourth record figure.
+      {"e", 0, 0, -1, 0},
+      {"e", 0, 0, -2, -2},
+      {"e", 0, 0, 3, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(score(c.formula, makeEntry(c.bouts, c.wins, 0, c.recordExtra)), c.expected)
+        << c.formula << " bouts " << c.bouts << " wins " << c.wins << " extra " << c.recordExtra;
+  }
+}
+
+TEST(ScoreFormula, ResultTakesLow16Bits) {
+  EXPECT_EQ(score("37000"), -28536);
+  EXPECT_EQ(score("32767"), 32767);
+  EXPECT_EQ(score("32768"), -32768);
+  EXPECT_EQ(score("65536"), 0);
+  EXPECT_EQ(score("2147483648"), 0);   // past the 32-bit signed range, still convertible
+  EXPECT_EQ(score("2147483649"), 1);
+  EXPECT_EQ(score("4294967295"), -1);
+  EXPECT_EQ(score("0 4294967295-"), 1);
+  EXPECT_EQ(score("17849 10/"), 1784);  // 1784.9
+  // Under the default formula, 350000 credits with 100 bouts, 60 wins and grade 12 make 37000.
+  EXPECT_EQ(score(kDefault, makeEntry(100, 60, 12), 350000), -28536);
+}
+
+TEST(ScoreFormula, StackStaysWithinItsSlots) {
+  // 40 pushes: only 1 to 31 find a slot, so the sum is 496 (not 820).
+  std::string pushes;
+  for (int n = 1; n <= 40; ++n) pushes += std::to_string(n) + " ";
+  EXPECT_EQ(score(pushes + std::string(39, '+')), 496);
+  // The dropped pushes leave no trace: after one "+" there is room again.
+  EXPECT_EQ(score(pushes + "+ 1000" + std::string(30, '+')), 1496);
+  // Operators on an empty stack do nothing, dividing included.
+  EXPECT_EQ(score("+-*/\\@"), 0);
+  EXPECT_EQ(score(std::string(100, '*') + "9"), 9);
+  EXPECT_EQ(score("9" + std::string(100, '-')), 9);
+}
+
+TEST(ScoreFormula, DivisionByZeroEndsTheRun) {
+  const std::string message = "浮動小数点エラー: ゼロで割りました(T_T)";
+  ASSERT_EQ(message.substr(0, 4), "\x95\x82\x93\xAE");  // CP932 bytes of the message
+  const struct {
+    const char* formula;
+  } cases[] = {
+      {"WF/"},              // no bouts
+      {"5 0/"},
+      {"5 0\\"},
+      {"0/"},               // one value: slot 1 is the divisor
+      {"5 0 1-0*/"},        // -0.0 is zero too
+      {"1 2 3 3-/"},        // a divisor worked out by the formula
+  };
+  for (const auto& c : cases) {
+    const RunAbort abort = abortOf(c.formula, makeEntry(0, 0));
+    EXPECT_EQ(abort.status, kExitDivisionByZero) << c.formula;
+    EXPECT_EQ(abort.message, message) << c.formula;
+  }
+}
+
+TEST(ScoreFormula, UnconvertibleResultEndsTheRun) {
+  const std::string message = "浮動小数点エラー: 値が大きすぎて変換できません(T_T)";
+  const std::string huge(10000, '9');  // grows to infinity digit by digit
+  const std::string cases[] = {
+      "4294967296",
+      "0 4294967296-",
+      "65536 65536*",
+      huge,
+      huge + " " + huge + "-",  // infinity minus infinity: NaN
+  };
+  for (const std::string& formula : cases) {
+    const RunAbort abort = abortOf(formula);
+    EXPECT_EQ(abort.status, kExitFormulaOverflow) << formula.substr(0, 40);
+    EXPECT_EQ(abort.message, message);
+  }
+  // Only slot 1 is converted: a huge value left above it is dropped.
+  EXPECT_EQ(score("7 " + huge), 7);
+}
+
+}  // namespace
+}  // namespace piyomaru

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace piyomaru {
+
+/// A file held in memory, for tests and benchmarks. Each read hands over at
+/// most `chunkSize` bytes; with `failAt` set, the read that would pass that
+/// offset fails (and so does every read after it).
+class MemoryByteSource : public ByteSource {
+ public:
+  static constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
+
+  explicit MemoryByteSource(std::string bytes, std::size_t chunkSize = std::numeric_limits<std::size_t>::max(),
+                            std::size_t failAt = kNoFailure, std::string errorText = "Input/output error")
+      : bytes_(std::move(bytes)), chunkSize_(std::max<std::size_t>(chunkSize, 1)), failAt_(failAt),
+        errorText_(std::move(errorText)) {}
+
+  ssize_t read(char* buffer, std::size_t size, std::string* error) override {
+    ++readCalls_;
+    if (pos_ >= failAt_) {
+      *error = errorText_;
+      return -1;
+    }
+    // Hand over what lies before the failing offset first; the next read fails.
+    std::size_t n = std::min({size, chunkSize_, bytes_.size() - pos_, failAt_ - pos_});
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  /// Starts the file over from its first byte.
+  void rewind() {
+    pos_ = 0;
+    readCalls_ = 0;
+  }
+
+  /// Bytes handed over so far.
+  std::size_t bytesServed() const { return pos_; }
+  std::size_t readCalls() const { return readCalls_; }
+
+ private:
+  std::string bytes_;
+  std::size_t chunkSize_;
+  std::size_t failAt_;
+  std::string errorText_;
+  std::size_t pos_ = 0;
+  std::size_t readCalls_ = 0;
+};
+
+}  // namespace piyomaru

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace piyomaru {
+
+/// Translates one chunk of raw file bytes as a DOS text-mode read does: a CR
+/// LF pair becomes LF, a lone CR stays, a Ctrl-Z (0x1A) ends the file.
+/// `pendingCr` carries a CR that ended the previous chunk; `ended` becomes
+/// true at a Ctrl-Z (the rest of the chunk is dropped). Translated bytes are
+/// appended to `out`. At the end of the file call it once with an empty chunk
+/// so that a pending CR is written.
+void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr, bool& ended, std::string& out);
+
+/// A result, environment or settings file opened in text mode. Lines and
+/// delimited fields can be read from it in any interleaving.
+class TextStream {
+ public:
+  explicit TextStream(ByteSource& source);
+
+  /// Reads one line piece: at most `maxBytes` bytes, up to and including the
+  /// next line end. The view stays valid until the next read. False at the
+  /// end of the file, when nothing is left.
+  bool readLine(std::string_view* line, std::size_t maxBytes = 255);
+
+  /// The next byte (0 to 255), or -1 at the end of the file.
+  int getByte();
+
+  /// True when a read of the underlying file failed; the stream then reads as
+  /// ended.
+  bool failed() const { return failed_; }
+  const std::string& errorText() const { return errorText_; }
+
+ private:
+  bool fill();  // false when nothing more can be had
+  ByteSource& source_;
+  std::string raw_;
+  std::string text_;      // translated bytes not yet consumed, from pos_
+  std::size_t pos_ = 0;
+  std::string line_;      // a line piece that straddled two chunks
+  bool pendingCr_ = false;
+  bool ended_ = false;
+  bool sourceDone_ = false;
+  bool failed_ = false;
+  std::string errorText_;
+};
+
+}  // namespace piyomaru

@@ -1,0 +1,175 @@
+#include "text/text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/memory_byte_source.h"
+
+namespace piyomaru {
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+// Translates `chunks` in order, then ends the file with an empty chunk.
+std::string translateAll(const std::vector<std::string>& chunks, bool* endedOut = nullptr) {
+  std::string out;
+  bool pendingCr = false;
+  bool ended = false;
+  for (const std::string& chunk : chunks) translateTextMode(chunk, false, pendingCr, ended, out);
+  translateTextMode({}, true, pendingCr, ended, out);
+  EXPECT_FALSE(pendingCr);
+  if (endedOut) *endedOut = ended;
+  return out;
+}
+
+TEST(TranslateTextModeTest, ChunksTranslateAsOneFile) {
+  struct Case {
+    std::vector<std::string> chunks;
+    std::string expected;
+    bool ended;
+  };
+  const Case cases[] = {
+      {{"a\r\nb\r\n"}, "a\nb\n", false},
+      {{"a\r", "\nb"}, "a\nb", false},              // the pair split between chunks
+      {{"a\r", "", "\nb"}, "a\nb", false},          // an empty chunk in between decides nothing
+      {{"a\r", "b"}, "a\rb", false},                // a lone CR stays
+      {{"a\rb\r"}, "a\rb\r", false},                // a CR ending the file stays
+      {{"a\r"}, "a\r", false},
+      {{"\r\r\n"}, "\r\n", false},                  // only the CR right before the LF goes
+      {{"\r", "\r", "\n"}, "\r\n", false},
+      {{"\n\r\n\n"}, "\n\n\n", false},
+      {{"ab\x1A" "cd\r\n", "more"}, "ab", true},    // Ctrl-Z ends the file mid-line
+      {{"a\r", "\x1A\n"}, "a\r", true},             // a CR before the Ctrl-Z is lone
+      {{"a\r\x1A"}, "a\r", true},
+      {{"\x1A"}, "", true},
+      {{std::string("a\0b\r\n", 5)}, std::string("a\0b\n", 4), false},
+  };
+  for (const Case& c : cases) {
+    bool ended = false;
+    EXPECT_EQ(translateAll(c.chunks, &ended), c.expected) << testing::PrintToString(c.chunks);
+    EXPECT_EQ(ended, c.ended) << testing::PrintToString(c.chunks);
+  }
+}
+
+// Every line piece of a stream over `bytes`, handed over `chunkSize` bytes at a time.
+Pieces readAllLines(const std::string& bytes, std::size_t chunkSize, std::size_t maxBytes = 255) {
+  MemoryByteSource source(bytes, chunkSize);
+  TextStream stream(source);
+  Pieces pieces;
+  std::string_view line;
+  while (stream.readLine(&line, maxBytes)) pieces.emplace_back(line);
+  EXPECT_FALSE(stream.failed());
+  return pieces;
+}
+
+constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 256, 1 << 20};
+
+TEST(TextStreamTest, LinePiecesDoNotDependOnChunking) {
+  const std::string longLine = std::string(600, 'x') + "\r\n";
+  struct Case {
+    std::string name;
+    std::string bytes;
+    Pieces expected;
+  };
+  const Case cases[] = {
+      {"crlf", "one\r\ntwo\r\n", {"one\n", "two\n"}},
+      {"lone cr", "a\rb\r\nc", {"a\rb\n", "c"}},
+      {"cr at end", "a\r\nb\r", {"a\n", "b\r"}},
+      {"empty lines", "\r\n\n\r\n", {"\n", "\n", "\n"}},
+      {"empty file", "", {}},
+      {"ctrl-z mid-line", "ab\r\ncd\x1A" "ef\r\ngh\r\n", {"ab\n", "cd"}},
+      {"ctrl-z at line start", "ab\n\x1A" "cd\n", {"ab\n"}},
+      {"600-byte line", longLine + "z\n",
+       {std::string(255, 'x'), std::string(255, 'x'), std::string(90, 'x') + "\n", "z\n"}},
+      {"255 bytes and line end", std::string(255, 'y') + "\r\n", {std::string(255, 'y'), "\n"}},
+      {"nul passes", std::string("a\0b\r\nc\n", 7), {std::string("a\0b\n", 4), "c\n"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunkSize : kChunkSizes) {
+      EXPECT_EQ(readAllLines(c.bytes, chunkSize), c.expected) << c.name << ", chunks of " << chunkSize;
+    }
+  }
+}
+
+TEST(TextStreamTest, LinesAcrossTheStreamsOwnChunks) {
+  // Over 64 KiB of CR LF lines of every length from 0 to 299, so that lines,
+  // pieces and CR LF pairs fall across the stream's raw chunks in many ways.
+  std::string bytes;
+  Pieces expected;
+  for (int i = 0; bytes.size() < 300000; ++i) {
+    std::string text(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+    bytes += text + "\r\n";
+    std::string translated = text + "\n";
+    for (std::size_t at = 0; at < translated.size(); at += 255) expected.push_back(translated.substr(at, 255));
+  }
+  for (std::size_t chunkSize : {std::size_t{65535}, std::size_t{65537}, std::size_t{1} << 20}) {
+    EXPECT_EQ(readAllLines(bytes, chunkSize), expected) << "chunks of " << chunkSize;
+  }
+}
+
+TEST(TextStreamTest, ShorterPiecesOnRequest) {
+  EXPECT_EQ(readAllLines("abcdefg\n", 3, 3), (Pieces{"abc", "def", "g\n"}));
+  EXPECT_EQ(readAllLines("ab\n", 1, 0), (Pieces{"a", "b", "\n"}));  // 0 still moves on
+}
+
+TEST(TextStreamTest, BytesAndLinesInterleave) {
+  for (std::size_t chunkSize : kChunkSizes) {
+    MemoryByteSource source("abc\r\nd\r\n\xFF", chunkSize);
+    TextStream stream(source);
+    std::string_view line;
+    EXPECT_EQ(stream.getByte(), 'a');
+    ASSERT_TRUE(stream.readLine(&line));
+    EXPECT_EQ(line, "bc\n");
+    EXPECT_EQ(stream.getByte(), 'd');
+    EXPECT_EQ(stream.getByte(), '\n');
+    EXPECT_EQ(stream.getByte(), 0xFF);  // bytes come unsigned
+    EXPECT_EQ(stream.getByte(), -1);
+    EXPECT_FALSE(stream.readLine(&line));
+    EXPECT_EQ(stream.getByte(), -1);
+  }
+}
+
+TEST(TextStreamTest, NothingIsReadAfterCtrlZ) {
+  const std::string bytes = "ab\x1A" "cd\r\n";
+  MemoryByteSource source(bytes, 1);
+  TextStream stream(source);
+  std::string_view line;
+  ASSERT_TRUE(stream.readLine(&line));
+  EXPECT_EQ(line, "ab");
+  EXPECT_FALSE(stream.readLine(&line));
+  EXPECT_EQ(stream.getByte(), -1);
+  EXPECT_EQ(source.bytesServed(), 3u);  // up to and including the Ctrl-Z
+}
+
+TEST(TextStreamTest, ReadErrorEndsTheFile) {
+  // The read that would pass byte 9 fails: the bytes before it still count.
+  MemoryByteSource source("line1\r\nline2\r\nline3\r\n", 4, 9, "disk on fire");
+  TextStream stream(source);
+  std::string_view line;
+  ASSERT_TRUE(stream.readLine(&line));
+  EXPECT_EQ(line, "line1\n");
+  EXPECT_FALSE(stream.failed());
+  ASSERT_TRUE(stream.readLine(&line));
+  EXPECT_EQ(line, "li");
+  EXPECT_TRUE(stream.failed());
+  EXPECT_EQ(stream.errorText(), "disk on fire");
+  std::size_t calls = source.readCalls();
+  EXPECT_FALSE(stream.readLine(&line));
+  EXPECT_EQ(stream.getByte(), -1);
+  EXPECT_EQ(source.readCalls(), calls);  // a failed file is not read again
+}
+
+TEST(TextStreamTest, ReadErrorKeepsAHeldBackCr) {
+  MemoryByteSource source("ab\r", 3, 3);
+  TextStream stream(source);
+  std::string_view line;
+  ASSERT_TRUE(stream.readLine(&line));
+  EXPECT_EQ(line, "ab\r");
+  EXPECT_TRUE(stream.failed());
+  EXPECT_FALSE(stream.readLine(&line));
+}
+
+}  // namespace
+}  // namespace piyomaru
