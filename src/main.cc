@@ -1,15 +1,34 @@
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "driver/run.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/output_stream.h"
+#include "platform/process.h"
+#include "platform/transcoding_output_stream.h"
 
 int main(int argc, char** argv) {
+  using namespace piyomaru;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  std::unique_ptr<piyomaru::FileSystem> fileSystem = piyomaru::makePosixFileSystem();
-  piyomaru::FdOutputStream out(1, 1 << 16);
-  piyomaru::FdOutputStream err(2, 0);
-  piyomaru::RunIo io{*fileSystem, out, err};
-  return piyomaru::runPiyomaru(args, io);
+  std::unique_ptr<FileSystem> fileSystem = makePosixFileSystem();
+  std::unique_ptr<ProcessLauncher> processes = makePosixProcessLauncher();
+  FdOutputStream rawOut(1, 1 << 16);
+  FdOutputStream rawErr(2, 0);
+  bool utf8 = localeIsUtf8(::getenv);
+  EncodingChoice choice = chooseStreamEncodings(::isatty(1), ::isatty(2), utf8, ::getenv);
+  // Each stream shown on a UTF-8 terminal is converted as it is written.
+  std::optional<TranscodingOutputStream> utf8Out, utf8Err;
+  if (choice.out == StreamEncoding::kUtf8) utf8Out.emplace(rawOut);
+  if (choice.err == StreamEncoding::kUtf8) utf8Err.emplace(rawErr);
+  OutputStream& out = utf8Out ? static_cast<OutputStream&>(*utf8Out) : rawOut;
+  OutputStream& err = utf8Err ? static_cast<OutputStream&>(*utf8Err) : rawErr;
+  RunIo io{*fileSystem, *processes, out, err, utf8, choice.warning};
+  int status = runPiyomaru(args, io);
+  out.flush();
+  err.flush();
+  return status;
 }

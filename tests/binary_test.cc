@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,12 +28,19 @@ std::string slurp(const std::string& path) {
 
 // `arguments` is a shell word list; the program runs in the fixtures folder.
 Outcome runProgram(const std::string& arguments, const std::string& redirections = "") {
-  std::string dir = ::testing::TempDir();
-  std::string outPath = dir + "/piyomaru_out", errPath = dir + "/piyomaru_err";
+  // A folder of its own, so that tests running side by side never share files.
+  std::string pattern = ::testing::TempDir() + "/piyomaru_XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  std::string dir = mkdtemp(name.data()) ? std::string(name.data()) : ::testing::TempDir();
+  std::string outPath = dir + "/out", errPath = dir + "/err";
   std::string command = std::string("cd '") + PIYOMARU_FIXTURES + "' && LC_ALL=C '" + PIYOMARU_BINARY + "' " +
                         arguments + " >'" + outPath + "' 2>'" + errPath + "' </dev/null " + redirections;
   int raw = std::system(command.c_str());
   Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(outPath), slurp(errPath)};
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  rmdir(dir.c_str());
   return o;
 }
 

@@ -41,3 +41,14 @@ unranked = [sj('参加者一覧（順位なし）'),
     unr_line('ＡＬＥＸ　ＴＨＥ','ALEX','BUCEPHALUS','120- 99- 30','1234567')]
 for d in ('tests/fixtures', 'examples'):
     write(d + '/unranked.txt', unranked)
+
+def correction(owner, pilot, bouts, wins, credits):
+    return b'|' + pad(sj(owner),16) + b'|' + pad(sj(pilot),18) + b'|' + sj(bouts.rjust(4)) + b'-' + sj(wins.rjust(4)) + b'-' + sj(credits.rjust(4)) + b'|'
+
+environment = [sj('ぴよまる 環境ふぁいる （ＱＺ７１ 公式ランキング用）'),
+    sj('# 桁あふれの補正: オーナー / パイロット / 百戦 / 百勝 / 十万Ｃr'),
+    b'=G2000-@10\\F10*W10*D50*+++',
+    correction('ヤマダ・タロウ様', 'シンジ', '2', '1', '3'),
+    correction('たかはし', '', '1', '0', '0')]
+for d in ('tests/fixtures', 'examples'):
+    write(d + '/piyomaru.dat', environment)

@@ -3,6 +3,7 @@
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
+#include "platform/encoding.h"
 #include "platform/path.h"
 #include "text/text_stream.h"
 
@@ -10,7 +11,7 @@ namespace piyomaru {
 namespace {
 
 void reportUnreadable(RunState& run, const std::string& path, const std::string& reason) {
-  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {path, reason}));
+  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));
   run.status = kExitFailure;
 }
 
@@ -21,7 +22,7 @@ void readResultFile(RunState& run, const std::string& path) {
     reportUnreadable(run, path, error);
     return;
   }
-  printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {path}));
+  printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
   TextStream stream(*source);
   ParseContext context{run.settings, run.formula};
   std::string_view piece;
@@ -36,6 +37,8 @@ void readResultFile(RunState& run, const std::string& path) {
 }
 
 }  // namespace
+
+std::string shownText(const RunState& run, std::string_view bytes) { return localeTextToCp932(bytes, run.io.localeUtf8); }
 
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   for (const std::string& arg : fileArgs)

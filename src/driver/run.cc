@@ -3,9 +3,11 @@
 #include <new>
 
 #include "driver/diagnostics.h"
+#include "driver/handoff.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
+#include "driver/usage.h"
 #include "ranking/sort_entry_table.h"
 #include "report/ranking_row.h"
 #include "report/table_header.h"
@@ -34,9 +36,21 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
   }
 }
 
+// --help and --version, as the first argument, answer on standard output alone.
+int printInformation(RunState& run, const char* text) {
+  run.io.out.write(text);
+  if (run.io.out.flush()) return kExitCompleted;
+  printMessage(run.io.err, true, formatMessage(kMsgStdoutFailed, {run.io.out.errorText()}));
+  return kExitFailure;
+}
+
 int runPhases(RunState& run, const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "--help") return printInformation(run, kUsageText);
+  if (!args.empty() && args[0] == "--version") return printInformation(run, kVersionText);
   printMessage(run.io.err, false, kBanner);
-  std::size_t firstFile = readSwitches(args, run.settings, run.io.err);
+  if (!run.io.startupWarning.empty()) printMessage(run.io.err, true, run.io.startupWarning);
+  std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8);
+  loadConfiguration(run);
   run.formula = compileScoreFormula(run.settings.formula);
   readResultFiles(run, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(firstFile), args.end()));
 
@@ -52,7 +66,10 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
     printMessage(run.io.err, true, kMsgSorting);
     sortEntryTable(entries, *run.settings.sortKeys);
   }
-  printTable(run, entries);
+  if (run.settings.outputProgram)
+    handOffTable(run, entries);
+  else
+    printTable(run, entries);
   printMessage(run.io.err, true, kMsgFinished);
   return run.status;
 }

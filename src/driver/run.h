@@ -5,14 +5,23 @@
 
 #include "platform/file_system.h"
 #include "platform/output_stream.h"
+#include "platform/process.h"
 
 namespace piyomaru {
 
-/// What a run talks to: the files it reads and its two output streams.
+/// What a run talks to: the files it reads, the programs it starts and its
+/// two output streams.
 struct RunIo {
   FileSystem& fileSystem;
+  ProcessLauncher& processes;
   OutputStream& out;  ///< the ranking table, and nothing else
   OutputStream& err;  ///< every console message
+  /// File names and arguments are UTF-8 (the locale's character set) and are
+  /// converted to code page 932 when a message quotes them.
+  bool localeUtf8 = false;
+  /// A message for the error stream, printed after the banner (a bad
+  /// PIYOMARU_ENCODING), or empty.
+  std::string startupWarning = {};
 };
 
 /// One whole ranking run over `args` (the command line without the program

@@ -19,6 +19,13 @@ struct RunState {
   ExitStatus status = kExitCompleted;  ///< becomes kExitFailure once a failure has been reported
 };
 
+/// A file name or argument as a message quotes it: in code page 932.
+std::string shownText(const RunState& run, std::string_view bytes);
+
+/// Reads the environment file, or else the host game's settings file, into
+/// the settings.
+void loadConfiguration(RunState& run);
+
 /// Reads every result file the arguments name and merges their entries.
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs);
 

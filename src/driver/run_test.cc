@@ -4,6 +4,7 @@
 
 #include "input/test_lines.h"
 #include "platform/fake_file_system.h"
+#include "platform/fake_process_launcher.h"
 
 namespace piyomaru {
 namespace {
@@ -22,7 +23,8 @@ struct RunResult {
 
 RunResult run(FakeFileSystem& fs, std::vector<std::string> args) {
   StringOutputStream out, err;
-  RunIo io{fs, out, err};
+  FakeProcessLauncher processes;
+  RunIo io{fs, processes, out, err};
   int status = runPiyomaru(args, io);
   return {status, out.text(), err.text()};
 }
@@ -105,7 +107,7 @@ TEST(Run, DirectoryArgumentIsPassedOverSilently) {
   fs.addFile("dir/x.txt", standardLine("A", "P", "K"));
   RunResult r = run(fs, {"dir", "dir/"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err.find("ふぁいる"), std::string::npos);
+  EXPECT_EQ(r.err.find("ふぁいるが開けない"), std::string::npos);
   EXPECT_EQ(r.err.find("読み込み中 -> \"dir"), std::string::npos);
 }
 
@@ -131,7 +133,8 @@ TEST(Run, TextModeLinesReachTheParser) {
   std::string tail = standardLine("AFTER", "P", "K");
   fs.addFile("t.txt", crlf + nul + cut + std::string(600, 'x') + "\n" + tail + "\x1A" + standardLine("GONE", "P", "K"));
   StringOutputStream out, err;
-  RunIo io{fs, out, err};
+  FakeProcessLauncher processes;
+  RunIo io{fs, processes, out, err};
   int status = runPiyomaru({"-Dn", "t.txt"}, io);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.text().find("|CRLF"), std::string::npos);

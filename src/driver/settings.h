@@ -11,6 +11,9 @@ namespace piyomaru {
 inline constexpr char kDefaultFormula[] = "G2000-@10\\F10*W10*D50*+++";
 inline constexpr char kDefaultEnvironmentFileName[] = "piyomaru.dat";
 
+/// What the output step writes on standard output.
+enum class TableFormat { kTable, kCsv, kJson };
+
 /// Every option value of one run, set by the switches and the configuration files.
 struct Settings {
   std::optional<std::string> formula = std::string(kDefaultFormula);
@@ -28,6 +31,7 @@ struct Settings {
   bool printFrame = true;
   bool pilotRequired = false;
   BonusTable bonusTable;
+  TableFormat tableFormat = TableFormat::kTable;  ///< --format
 };
 
 }  // namespace piyomaru

@@ -2,15 +2,21 @@
 
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
+#include "platform/encoding.h"
 #include "text/decimal.h"
 
 namespace piyomaru {
 
-std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err) {
+std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err,
+                         bool localeUtf8) {
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') break;
+    if (arg == "--format=csv" || arg == "--format=json") {
+      settings.tableFormat = arg == "--format=csv" ? TableFormat::kCsv : TableFormat::kJson;
+      continue;
+    }
     std::string value = arg.size() > 2 ? arg.substr(2) : std::string();
     char letter = arg.size() > 1 ? arg[1] : '\0';
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
@@ -40,7 +46,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
         if (!value.empty()) settings.sortKeys = value;
         break;
       case 'T': settings.printFrame = false; break;
-      default: printMessage(err, true, formatMessage(kMsgUnknownSwitch, {arg})); break;
+      default: printMessage(err, true, formatMessage(kMsgUnknownSwitch, {localeTextToCp932(arg, localeUtf8)})); break;
     }
   }
   // Without sort keys no rank is assigned, and a first key "n" sorts by name

@@ -11,8 +11,10 @@ namespace piyomaru {
 
 /// Reads the switches from the first argument on into `settings`, reporting
 /// unrecognised ones, and applies the rank-column rule. Only '-' introduces a
-/// switch; the first other argument (an absolute path among them) and all
+/// switch (and "--format=csv" or "--format=json" chooses the output); the first other argument (an absolute path among them) and all
 /// after it are result-file names. Returns the index of the first of them.
-std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err);
+/// `localeUtf8` tells how the arguments are encoded, for the messages that quote them.
+std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err,
+                         bool localeUtf8 = false);
 
 }  // namespace piyomaru

@@ -73,6 +73,17 @@ TEST(ReadSwitches, UnrecognisedSwitchesAreReportedWhole) {
   EXPECT_EQ(p.firstFile, 5u);
 }
 
+TEST(ReadSwitches, FormatOptions) {
+  EXPECT_EQ(parse({"-SK", "--format=csv"}).settings.tableFormat, TableFormat::kCsv);
+  EXPECT_EQ(parse({"--format=json", "-T"}).settings.tableFormat, TableFormat::kJson);
+  Parsed p = parse({"--format=xml", "--help", "f.txt", "--format=csv"});
+  EXPECT_EQ(p.settings.tableFormat, TableFormat::kTable);  // after a file name it is a file name
+  EXPECT_EQ(p.err,
+            "ぴよまる  : スイッチがわかんない(T_T) - '--format=xml'\n"
+            "ぴよまる  : スイッチがわかんない(T_T) - '--help'\n");
+  EXPECT_EQ(p.firstFile, 2u);
+}
+
 TEST(ReadSwitches, SlashBeginsAPathNotASwitch) {
   Parsed p = parse({"-T", "/tmp/r.txt", "-SK"});
   EXPECT_EQ(p.firstFile, 1u);

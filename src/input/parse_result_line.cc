@@ -1,5 +1,6 @@
 #include "input/parse_result_line.h"
 
+#include "input/quoted_entry.h"
 #include "scoring/derived_figures.h"
 #include "text/cut_column.h"
 #include "text/decimal.h"
@@ -166,8 +167,9 @@ std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseCon
     fillDerivedFigures(*entry, context.formula, context.settings.baseCredits);
     return entry;
   }
-  (void)currentStream;
-  return std::nullopt;
+  // The quoted record format is read only while it is switched on.
+  if (!context.settings.readQuotedEntries) return std::nullopt;
+  return parseQuotedLine(line, context, state, currentStream);
 }
 
 }  // namespace piyomaru

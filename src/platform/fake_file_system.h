@@ -47,7 +47,7 @@ class FakeFileSystem : public FileSystem {
       std::string name = rest.substr(0, slash);
       if (!seen.insert(name).second) continue;
       entries->push_back({name, slash == std::string::npos});
-      listed.push_back(path);
+      if (slash == std::string::npos) listed.push_back(path);
     }
     if (vanish_)
       for (const std::string& path : listed) files_.erase(path);

@@ -1,0 +1,124 @@
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "driver/messages.h"
+#include "driver/run_state.h"
+#include "input/environment_file.h"
+#include "input/host_settings.h"
+#include "platform/find_file.h"
+#include "platform/path.h"
+#include "text/text_stream.h"
+
+namespace piyomaru {
+namespace {
+
+std::string_view cutAtNul(std::string_view piece) {
+  if (const void* nul = std::memchr(piece.data(), '\0', piece.size()))
+    piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
+  return piece;
+}
+
+void reportUnreadable(RunState& run, const std::string& path, const std::string& reason) {
+  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));
+  run.status = kExitFailure;
+}
+
+// The host game's settings files in the order they are tried, each with the
+// number of fields before its formula field.
+struct HostSettingsFile {
+  const char* name;
+  int fieldsBeforeFormula;
+  const char* readingMessage;
+};
+constexpr HostSettingsFile kHostSettingsFiles[] = {
+    {"kankyou.dtf", 42, kMsgReadingQz713},
+    {"qz71.dtf", 78, kMsgReadingQz714},
+};
+
+struct OpenedFile {
+  std::unique_ptr<ByteSource> source;  ///< null when the file did not open
+  std::string path;                    ///< the spelling found on disk
+};
+
+// Opens the file a configuration setting names, with the DOS-disk spelling
+// rules. A file that exists but cannot be read is reported, never taken
+// silently for a missing one.
+OpenedFile openConfigurationFile(RunState& run, const std::string& name) {
+  OpenedFile file;
+  std::optional<std::string> path = findFileIgnoringCase(run.io.fileSystem, name);
+  if (!path) return file;
+  file.path = *path;
+  std::string error;
+  file.source = run.io.fileSystem.open(file.path, &error);
+  if (!file.source) reportUnreadable(run, file.path, error);
+  return file;
+}
+
+// The formula line and the correction lines of the environment file.
+void readEnvironmentFile(RunState& run, TextStream& stream) {
+  Settings& s = run.settings;
+  std::string_view line;
+  if (!s.formulaFromCommandLine) {
+    // Lines before the formula line are not examined; without a formula line
+    // the search reads the whole file and no correction is taken.
+    for (;;) {
+      if (!stream.readLine(&line)) return;
+      line = cutAtNul(line);
+      if (isFormulaLine(line)) {
+        s.formula = std::string(line.substr(1));
+        break;
+      }
+    }
+  }
+  while (stream.readLine(&line)) {
+    line = cutAtNul(line);
+    if (!isCorrectionLine(line)) continue;
+    BonusRecord record;
+    readCorrectionLine(record, line);
+    s.bonusTable.push_back(std::move(record));
+  }
+}
+
+// Without an environment file, the formula comes from the host game's own
+// settings file in the directory of the environment-file setting.
+void loadHostSettings(RunState& run) {
+  PathParts parts = splitPath(run.settings.environmentFileName);
+  for (const HostSettingsFile& host : kHostSettingsFiles) {
+    std::string path = parts.drive + parts.directory + host.name;
+    OpenedFile file = openConfigurationFile(run, path);
+    if (!file.source) continue;
+    printMessage(run.io.err, true, formatMessage(host.readingMessage, {shownText(run, path)}));
+    TextStream stream(*file.source);
+    std::optional<std::string> formula = readHostFormula(stream, host.fieldsBeforeFormula);
+    if (stream.failed()) {
+      // Reading broke off: the field read may be cut short, so the file counts as one that did not open.
+      reportUnreadable(run, file.path, stream.errorText());
+      continue;
+    }
+    run.settings.formula = std::move(formula);
+    return;
+  }
+  printMessage(run.io.err, true, kMsgNoEnvironment);
+}
+
+}  // namespace
+
+void loadConfiguration(RunState& run) {
+  Settings& s = run.settings;
+  OpenedFile file = openConfigurationFile(run, s.environmentFileName);
+  if (file.source) {
+    printMessage(run.io.err, true, formatMessage(kMsgReadingEnvironment, {shownText(run, s.environmentFileName)}));
+    std::optional<std::string> formulaBefore = s.formula;
+    TextStream stream(*file.source);
+    readEnvironmentFile(run, stream);
+    if (!stream.failed()) return;
+    // A file that broke off while being read counts as one that did not open:
+    // nothing of it is used, and the host settings are tried.
+    reportUnreadable(run, file.path, stream.errorText());
+    s.formula = std::move(formulaBefore);
+    s.bonusTable.clear();
+  }
+  loadHostSettings(run);
+}
+
+}  // namespace piyomaru

@@ -1,0 +1,47 @@
+#include "driver/handoff.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/messages.h"
+#include "driver/segment.h"
+#include "driver/segment_layout.h"
+
+namespace piyomaru {
+
+void handOffTable(RunState& run, const std::vector<EntryRecord*>& entries) {
+  // A table read without sort keys carries no ranks.
+  const bool ranked = run.settings.sortKeys.has_value();
+  std::optional<std::string> image = buildSegmentImage(entries, ranked);
+  if (!image) {
+    printMessage(run.io.err, true, kMsgTableTooLarge);
+    run.status = kExitFailure;
+    return;
+  }
+
+  // The program's arguments: where the entries array lies, the last index
+  // and the marker by which the program knows it was started by this one.
+  char location[24];
+  char lastIndex[16];
+  std::snprintf(location, sizeof location, "%ld", static_cast<long>(kEntriesOffset));
+  std::snprintf(lastIndex, sizeof lastIndex, "%d", static_cast<int>(entries.size()) - 1);
+  const std::string& program = *run.settings.outputProgram;
+  const std::vector<std::string> argv{program, location, lastIndex, kHandOffMarker};
+
+  // The child shares our standard streams: nothing of ours may be left in a
+  // buffer to come out after its output.
+  run.io.out.flush();
+  run.io.err.flush();
+  const ChildOutcome outcome = run.io.processes.runWithSegment(argv, *image);
+  if (!outcome.started) {
+    printMessage(run.io.err, true, formatMessage(kMsgCannotStartProgram, {program, outcome.error}));
+    run.status = kExitFailure;
+  } else if (!outcome.exited || outcome.exitStatus != 0) {
+    // The program speaks for itself on the error stream; we only pass its failure on.
+    run.status = kExitFailure;
+  }
+}
+
+}  // namespace piyomaru

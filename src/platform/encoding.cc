@@ -1,0 +1,139 @@
+#include "platform/encoding.h"
+
+#include <cerrno>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace piyomaru {
+
+namespace {
+
+// ASCII-only lower case: std::tolower would follow the locale just adopted.
+std::string asciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool namesUtf8(std::string_view name) {
+  std::string lower = asciiLower(name);
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+const char* nonEmpty(const EnvLookup& getenv, const char* name) {
+  const char* value = getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 character at the start of `s`, or 0:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8Length(std::string_view s) {
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = at(0);
+  if (c < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < length || at(1) < low || at(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!continuation(at(i))) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::optional<std::string> adoptEnvironmentCtype() {
+  // LC_CTYPE alone: LC_NUMERIC would make printf write "60,0" for "%5.1f".
+  if (!std::setlocale(LC_CTYPE, "")) return std::nullopt;
+  const char* codeset = nl_langinfo(CODESET);
+  return std::string(codeset ? codeset : "");
+}
+
+bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& getenv) {
+  if (codeset) return namesUtf8(*codeset);
+  // The locale is missing here (often only C, C.UTF-8 and POSIX are installed),
+  // but its name still tells what the terminal speaks.
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (const char* value = nonEmpty(getenv, name)) return namesUtf8(value);
+  }
+  return false;
+}
+
+bool localeIsUtf8(const EnvLookup& getenv) { return localeIsUtf8(adoptEnvironmentCtype(), getenv); }
+
+EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, bool localeUtf8,
+                                     const EnvLookup& getenv) {
+  EncodingChoice choice;
+  if (const char* value = nonEmpty(getenv, "PIYOMARU_ENCODING")) {
+    std::string name = asciiLower(value);
+    if (name == "utf-8" || name == "utf8") {
+      choice.out = choice.err = StreamEncoding::kUtf8;
+      return choice;
+    }
+    if (name == "sjis" || name == "shift_jis" || name == "cp932") return choice;
+    choice.warning = "PIYOMARU_ENCODING がわかんない(T_T) - '";
+    choice.warning += localeTextToCp932(value, localeUtf8);
+    choice.warning += "'";
+  }
+  auto automatic = [&](bool terminal) {
+    return terminal && localeUtf8 ? StreamEncoding::kUtf8 : StreamEncoding::kShiftJis;
+  };
+  choice.out = automatic(outIsTerminal);
+  choice.err = automatic(errIsTerminal);
+  return choice;
+}
+
+std::string localeTextToCp932(std::string_view bytes, bool localeUtf8) {
+  if (!localeUtf8) return std::string(bytes);
+  std::string result;
+  result.reserve(bytes.size());
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // Without the conversion tables only ASCII can be trusted.
+    while (!bytes.empty()) {
+      std::size_t length = utf8Length(bytes);
+      result += length == 1 ? bytes[0] : '?';
+      bytes.remove_prefix(length ? length : 1);
+    }
+    return result;
+  }
+  while (!bytes.empty()) {
+    char chunk[1024];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* out = chunk;
+    std::size_t outLeft = sizeof chunk;
+    std::size_t status = iconv(cd, &in, &inLeft, &out, &outLeft);
+    int error = errno;
+    result.append(chunk, static_cast<std::size_t>(out - chunk));
+    bytes.remove_prefix(bytes.size() - inLeft);
+    if (status != static_cast<std::size_t>(-1) || error == E2BIG || bytes.empty()) continue;
+    // A whole character without a CP932 form is one '?'; a byte that starts
+    // no character (or an incomplete one at the end) is one '?' as well.
+    std::size_t length = utf8Length(bytes);
+    result += '?';
+    bytes.remove_prefix(length ? length : 1);
+  }
+  iconv_close(cd);
+  return result;
+}
+
+}  // namespace piyomaru

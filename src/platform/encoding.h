@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace piyomaru {
+
+/// How the bytes of one output stream reach the screen: as they are (Shift-JIS,
+/// code page 932) or converted to UTF-8.
+enum class StreamEncoding { kShiftJis, kUtf8 };
+
+/// A getenv-like lookup: the value of a variable, or null when it is not set.
+using EnvLookup = std::function<const char*(const char*)>;
+
+/// Sets the process's LC_CTYPE (and nothing else) from the environment and
+/// returns nl_langinfo(CODESET); nothing when the environment names a locale
+/// this machine lacks. The one place that changes the process locale.
+std::optional<std::string> adoptEnvironmentCtype();
+
+/// Whether the locale's character set is UTF-8. `codeset` is what
+/// adoptEnvironmentCtype gave; without one, the first non-empty of LC_ALL,
+/// LC_CTYPE and LANG decides, by containing "UTF-8" or "utf8" in any case.
+bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& getenv);
+
+/// Adopts the environment's LC_CTYPE and tells whether it is UTF-8.
+bool localeIsUtf8(const EnvLookup& getenv);
+
+struct EncodingChoice {
+  StreamEncoding out = StreamEncoding::kShiftJis;  ///< standard output
+  StreamEncoding err = StreamEncoding::kShiftJis;  ///< the error stream
+  std::string warning;  ///< a message for the error stream (no prefix), or empty
+};
+
+/// Chooses the encoding of both streams: PIYOMARU_ENCODING ("utf-8", "utf8",
+/// "sjis", "shift_jis", "cp932", any case) forces both; otherwise a stream is
+/// UTF-8 when it is a terminal and the locale is UTF-8. An unknown value gives
+/// a warning and the automatic rule.
+EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, bool localeUtf8,
+                                     const EnvLookup& getenv);
+
+/// Locale text (a file name as the file system holds it) in code page 932 for
+/// a message. From a UTF-8 locale every character is converted, and one
+/// without a CP932 form, or a byte that is not valid UTF-8, becomes '?'; in
+/// any other locale the bytes pass unchanged.
+std::string localeTextToCp932(std::string_view bytes, bool localeUtf8);
+
+}  // namespace piyomaru

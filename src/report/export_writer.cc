@@ -1,0 +1,157 @@
+#include "report/export_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "report/cp932_to_utf8.h"
+#include "text/trim.h"
+
+namespace piyomaru {
+namespace {
+
+constexpr const char* kFieldNames[] = {"rank",  "owner", "pilot",   "knight", "bouts",     "wins",    "grade",
+                                       "extra", "credits", "score", "baseScore", "winRate", "fuguchiri"};
+constexpr std::size_t kFieldCount = sizeof kFieldNames / sizeof kFieldNames[0];
+
+// One field's value before it is written: a number's text, a name, or nothing.
+struct Field {
+  enum Kind { kNumber, kText, kNone } kind;
+  std::string text;
+};
+
+Field number(long long value) { return {Field::kNumber, std::to_string(value)}; }
+
+// The shortest text that reads back as the same double; a value without such
+// a text (not finite) has none.
+Field number(double value) {
+  if (!std::isfinite(value)) return {Field::kNone, ""};
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return {Field::kNumber, std::string(buffer, ec == std::errc() ? end : buffer)};
+}
+
+Field name(const std::string& text) { return {Field::kText, cp932ToUtf8(trimTrailingBlanks(text))}; }
+
+void fieldsOf(const EntryRecord& entry, bool ranked, Field (&fields)[kFieldCount]) {
+  fields[0] = ranked ? number(static_cast<long long>(entry.rank) + 1) : Field{Field::kNone, ""};
+  fields[1] = name(entry.owner);
+  fields[2] = name(entry.pilot);
+  fields[3] = name(entry.knight);
+  fields[4] = number(static_cast<long long>(entry.bouts));
+  fields[5] = number(static_cast<long long>(entry.wins));
+  fields[6] = number(static_cast<long long>(entry.grade));
+  fields[7] = entry.recordExtra == -1 ? Field{Field::kNone, ""} : number(static_cast<long long>(entry.recordExtra));
+  fields[8] = number(static_cast<long long>(entry.credits));
+  fields[9] = number(static_cast<long long>(entry.score));
+  fields[10] = number(static_cast<long long>(entry.baseScore));
+  fields[11] = number(entry.winRate);
+  fields[12] = number(entry.fuguchiri);
+}
+
+void appendCsvField(std::string& line, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+void appendJsonString(std::string& line, const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  line += '"';
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': line += "\\\""; break;
+      case '\\': line += "\\\\"; break;
+      case '\b': line += "\\b"; break;
+      case '\f': line += "\\f"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      case '\t': line += "\\t"; break;
+      default:
+        if (u < 0x20) {
+          line += "\\u00";
+          line += kHex[u >> 4];
+          line += kHex[u & 0xF];
+        } else {
+          line += c;  // UTF-8 bytes go through as they are
+        }
+    }
+  }
+  line += '"';
+}
+
+void writeCsv(OutputStream& out, const std::vector<const EntryRecord*>& entries, bool ranked) {
+  std::string line;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (i > 0) line += ',';
+    line += kFieldNames[i];
+  }
+  line += '\n';
+  out.write(line);
+  Field fields[kFieldCount];
+  for (const EntryRecord* entry : entries) {
+    fieldsOf(*entry, ranked, fields);
+    line.clear();
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      if (i > 0) line += ',';
+      appendCsvField(line, fields[i].text);
+    }
+    line += '\n';
+    out.write(line);
+  }
+}
+
+void writeJson(OutputStream& out, const std::vector<const EntryRecord*>& entries, bool ranked) {
+  if (entries.empty()) {
+    out.write("[]\n");
+    return;
+  }
+  out.write("[\n");
+  std::string line;
+  Field fields[kFieldCount];
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    fieldsOf(*entries[e], ranked, fields);
+    line.clear();
+    line += '{';
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      if (i > 0) line += ',';
+      line += '"';
+      line += kFieldNames[i];
+      line += "\":";
+      if (fields[i].kind == Field::kText)
+        appendJsonString(line, fields[i].text);
+      else if (fields[i].kind == Field::kNumber)
+        line += fields[i].text;
+      else
+        line += "null";
+    }
+    line += e + 1 < entries.size() ? "},\n" : "}\n";
+    out.write(line);
+  }
+  out.write("]\n");
+}
+
+}  // namespace
+
+std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
+  if (name == "csv") return ExportFormat::kCsv;
+  if (name == "json") return ExportFormat::kJson;
+  return std::nullopt;
+}
+
+void writeExport(OutputStream& out, ExportFormat format, const std::vector<const EntryRecord*>& entries, bool ranked) {
+  if (format == ExportFormat::kJson)
+    writeJson(out, entries, ranked);
+  else
+    writeCsv(out, entries, ranked);
+}
+
+}  // namespace piyomaru

@@ -1,0 +1,103 @@
+// piyomaru-export: an external output program for piyomaru's O switch. It
+// reads the ranking from the hand-off segment that piyomaru gives it and
+// writes it on standard output as CSV, or as JSON with
+// PIYOMARU_EXPORT_FORMAT=json.
+//
+// Exit statuses: 0 done; 1 standard output could not be written; 2 not
+// started as piyomaru starts it, or the segment is malformed.
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "driver/segment_layout.h"
+#include "platform/output_stream.h"
+#include "platform/process.h"
+#include "report/export_writer.h"
+#include "report/segment_reader.h"
+
+namespace {
+
+constexpr int kExitWriteFailed = 1;
+constexpr int kExitBadHandOff = 2;
+
+int fail(piyomaru::OutputStream& err, int status, const std::string& reason) {
+  err.write("piyomaru-export: " + reason + "\n");
+  err.flush();
+  return status;
+}
+
+// The whole segment through its descriptor, or false with the reason.
+bool readSegment(const char* fdText, std::string* segment, std::string* error) {
+  if (!fdText) {
+    *error = std::string(piyomaru::kSegmentFdVariable) + " is not set: run me through piyomaru -O";
+    return false;
+  }
+  std::string_view text(fdText);
+  int fd = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || fd < 0) {
+    *error = std::string(piyomaru::kSegmentFdVariable) + " '" + std::string(text) + "' is not a descriptor number";
+    return false;
+  }
+  segment->assign(piyomaru::kSegmentSize, '\0');
+  std::size_t done = 0;
+  while (done < segment->size()) {
+    ssize_t n = ::pread(fd, segment->data() + done, segment->size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = "cannot read the segment on descriptor " + std::string(text) + ": " + piyomaru::describeErrno(errno);
+      return false;
+    }
+    if (n == 0) {
+      *error = "the segment is " + std::to_string(done) + " bytes long, not " +
+               std::to_string(piyomaru::kSegmentSize);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  piyomaru::FdOutputStream out(1, 1 << 16);
+  piyomaru::FdOutputStream err(2, 0);
+  std::string error;
+
+  piyomaru::HandOffArguments where;
+  if (!piyomaru::parseHandOffArguments(std::vector<std::string_view>(argv, argv + argc), &where, &error))
+    return fail(err, kExitBadHandOff, error);
+
+  piyomaru::ExportFormat format = piyomaru::ExportFormat::kCsv;
+  if (const char* name = std::getenv("PIYOMARU_EXPORT_FORMAT"); name && *name) {
+    std::optional<piyomaru::ExportFormat> named = piyomaru::exportFormatNamed(name);
+    if (!named)
+      return fail(err, kExitBadHandOff, std::string("unknown PIYOMARU_EXPORT_FORMAT '") + name + "' (csv or json)");
+    format = *named;
+  }
+
+  std::string segment;
+  if (!readSegment(std::getenv(piyomaru::kSegmentFdVariable), &segment, &error))
+    return fail(err, kExitBadHandOff, error);
+  std::vector<piyomaru::EntryRecord> entries;
+  if (!piyomaru::decodeSegmentTable(segment, where, &entries, &error))
+    return fail(err, kExitBadHandOff, "malformed segment: " + error);
+
+  // piyomaru leaves every rank at -1 when it did not sort the table.
+  std::vector<const piyomaru::EntryRecord*> table;
+  bool ranked = true;
+  for (const piyomaru::EntryRecord& entry : entries) {
+    table.push_back(&entry);
+    if (entry.rank == -1) ranked = false;
+  }
+  piyomaru::writeExport(out, format, table, ranked);
+  if (!out.flush()) return fail(err, kExitWriteFailed, "cannot write standard output: " + out.errorText());
+  return 0;
+}
