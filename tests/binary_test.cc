@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,15 +28,15 @@ std::string slurp(const std::string& path) {
 }
 
 // `arguments` is a shell word list; the program runs in the fixtures folder.
-Outcome runProgram(const std::string& arguments, const std::string& redirections = "") {
+Outcome runProgram(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
   // A folder of its own, so that tests running side by side never share files.
   std::string pattern = ::testing::TempDir() + "/piyomaru_XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   std::string dir = mkdtemp(name.data()) ? std::string(name.data()) : ::testing::TempDir();
   std::string outPath = dir + "/out", errPath = dir + "/err";
-  std::string command = std::string("cd '") + PIYOMARU_FIXTURES + "' && LC_ALL=C '" + PIYOMARU_BINARY + "' " +
-                        arguments + " >'" + outPath + "' 2>'" + errPath + "' </dev/null " + redirections;
+  std::string command = std::string("cd '") + PIYOMARU_FIXTURES + "' && " + environment + " '" + PIYOMARU_BINARY + "' " +
+                        arguments + " >'" + outPath + "' 2>'" + errPath + "' </dev/null";
   int raw = std::system(command.c_str());
   Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(outPath), slurp(errPath)};
   std::remove(outPath.c_str());
@@ -53,6 +54,92 @@ TEST(Binary, NoArgumentsGivesBannerNoEntryAnd255) {
   std::string banner = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
   EXPECT_TRUE(o.err.starts_with(banner)) << o.err;
   EXPECT_TRUE(o.err.ends_with(kPrefix + "だれもいないよぉ(T^T)\n")) << o.err;
+}
+
+// Runs with standard output sent where `stdoutTarget` says (a shell
+// redirection such as ">/dev/full" or ">&-"); gives the status and stderr.
+Outcome runWithStdout(const std::string& arguments, const std::string& stdoutTarget,
+                      const std::string& environment = "LC_ALL=C") {
+  std::string errPath = ::testing::TempDir() + "/piyomaru_err_" + std::to_string(getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string command = std::string("cd '") + PIYOMARU_FIXTURES + "' && " + environment + " '" + PIYOMARU_BINARY +
+                        "' " + arguments + " " + stdoutTarget + " 2>'" + errPath + "' </dev/null";
+  int raw = std::system(command.c_str());
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", slurp(errPath)};
+  std::remove(errPath.c_str());
+  return o;
+}
+
+TEST(Binary, UnwritableStandardOutputIsReported) {
+  struct Case {
+    const char* what;
+    const char* args;
+    const char* target;
+    const char* reason;
+  } cases[] = {
+      {"table to a full disk", "-SK standard.txt", ">/dev/full", "No space left on device"},
+      {"table to a closed descriptor", "-SK standard.txt", ">&-", "Bad file descriptor"},
+      {"csv to a full disk", "--format=csv standard.txt", ">/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = runWithStdout(c.args, c.target);
+    EXPECT_EQ(o.status, 1) << c.what;
+    EXPECT_NE(o.err.find(kPrefix + "標準出力に書き込めなかったよ(T_T): " + c.reason + "\n" + kPrefix + "おしまい\n"),
+              std::string::npos)
+        << c.what << "\n" << o.err;
+  }
+}
+
+TEST(Binary, ManyRowsToAFullDiskEndQuickly) {
+  // 100 000 owners in one unranked file: the write fails at once and the run
+  // stops formatting rows for nobody.
+  std::string path = ::testing::TempDir() + "/piyomaru_many_" + std::to_string(getpid()) + ".txt";
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (int i = 0; i < 32000; ++i) {
+      char line[80];
+      std::snprintf(line, sizeof line, "%-16d|%-16s|%-16s|%3d-%3d-%3d|%7d|\n", i, "P", "K", 10, 5, 3, 5000);
+      file << line;
+    }
+  }
+  Outcome o = runWithStdout("'" + path + "'", ">/dev/full");
+  std::remove(path.c_str());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("標準出力に書き込めなかったよ(T_T): No space left on device"), std::string::npos) << o.err;
+}
+
+TEST(Binary, HelpAndVersion) {
+  Outcome version = runProgram("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "piyomaru 1.23\n");
+  EXPECT_EQ(version.err, "");
+  Outcome help = runProgram("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* needle : {"-S", "-D", "--format=csv", "PIYOMARU_ENCODING", "131", "255", "piyomaru.dat"})
+    EXPECT_NE(help.out.find(needle), std::string::npos) << needle;
+  EXPECT_EQ(runWithStdout("--help", ">/dev/full").status, 1);
+  EXPECT_EQ(runWithStdout("--version", ">&-").status, 1);
+}
+
+TEST(Binary, FormatCsvAndJsonAreUtf8) {
+  Outcome csv = runProgram("-SK --format=csv standard.txt");
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_TRUE(csv.out.starts_with("rank,owner,pilot,knight,bouts,wins,grade,extra,credits,score,baseScore,winRate,"
+                                  "fuguchiri\n"))
+      << csv.out;
+  // やまだ in UTF-8 (the source is compiled to code page 932, so write the bytes).
+  EXPECT_NE(csv.out.find("1,\xE3\x82\x84\xE3\x81\xBE\xE3\x81\xA0,KEN,GALAHAD,25,15,12,,34500,4250,1000,"),
+            std::string::npos)
+      << csv.out;
+  Outcome json = runProgram("--format=json standard.txt");
+  EXPECT_EQ(json.status, 0);
+  EXPECT_TRUE(json.out.starts_with("[")) << json.out;
+  EXPECT_NE(json.out.find("\"rank\":null"), std::string::npos) << json.out;
+  // Forced UTF-8 on the table stream does not convert the CSV a second time.
+  Outcome forced = runProgram("-SK --format=csv standard.txt", "LC_ALL=C PIYOMARU_ENCODING=utf-8");
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.out, csv.out);
 }
 
 // Each folder under golden/ is one behaviour: "args" holds the command line

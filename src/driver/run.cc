@@ -9,13 +9,31 @@
 #include "driver/switches.h"
 #include "driver/usage.h"
 #include "ranking/sort_entry_table.h"
+#include "report/export_writer.h"
 #include "report/ranking_row.h"
 #include "report/table_header.h"
 
 namespace piyomaru {
 namespace {
 
-// The table, or nothing, on standard output.
+// A failed write to standard output loses the ranking: say so.
+void checkStandardOutput(RunState& run, OutputStream& out) {
+  if (!out.flush()) {
+    printMessage(run.io.err, true, formatMessage(kMsgStdoutFailed, {out.errorText()}));
+    run.status = kExitFailure;
+  }
+}
+
+// The ranking as UTF-8 CSV or JSON instead of the table.
+void printExport(RunState& run, const std::vector<EntryRecord*>& entries) {
+  OutputStream& out = run.io.rawOut ? *run.io.rawOut : run.io.out;
+  std::vector<const EntryRecord*> rows(entries.begin(), entries.end());
+  writeExport(out, run.settings.tableFormat == TableFormat::kCsv ? ExportFormat::kCsv : ExportFormat::kJson, rows,
+              run.settings.sortKeys.has_value());
+  checkStandardOutput(run, out);
+}
+
+// The table on standard output.
 void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
   const Settings& s = run.settings;
   OutputStream& out = run.io.out;
@@ -30,10 +48,7 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
     if (out.failed()) break;  // nothing more can arrive; don't format rows for nobody
   }
   if (s.printFrame) printTableRule(out, s.displayMode);
-  if (!out.flush()) {
-    printMessage(run.io.err, true, formatMessage(kMsgStdoutFailed, {out.errorText()}));
-    run.status = kExitFailure;
-  }
+  checkStandardOutput(run, out);
 }
 
 // --help and --version, as the first argument, answer on standard output alone.
@@ -68,6 +83,8 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   }
   if (run.settings.outputProgram)
     handOffTable(run, entries);
+  else if (run.settings.tableFormat != TableFormat::kTable)
+    printExport(run, entries);
   else
     printTable(run, entries);
   printMessage(run.io.err, true, kMsgFinished);

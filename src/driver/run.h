@@ -22,6 +22,9 @@ struct RunIo {
   /// A message for the error stream, printed after the banner (a bad
   /// PIYOMARU_ENCODING), or empty.
   std::string startupWarning = {};
+  /// Standard output without conversion, for output that is UTF-8 already
+  /// (--format); null when `out` converts nothing.
+  OutputStream* rawOut = nullptr;
 };
 
 /// One whole ranking run over `args` (the command line without the program
