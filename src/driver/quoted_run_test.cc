@@ -6,10 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/run.h"
+#include "driver/test_run.h"
 #include "input/test_lines.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process_launcher.h"
 
 namespace piyomaru {
 namespace {
@@ -17,19 +15,8 @@ namespace {
 using test_lines::padRight;
 using test_lines::standardLine;
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult run(FakeFileSystem& fs, std::vector<std::string> args) {
-  StringOutputStream out, err;
-  FakeProcessLauncher processes;
-  RunIo io{fs, processes, out, err};
-  int status = runPiyomaru(args, io);
-  return {status, out.text(), err.text()};
-}
+using test_run::run;
+using test_run::RunResult;
 
 // A row of the N layout without rank: owner 14, pilot 16, knight 16, the
 // record (bouts, wins, grade, fourth figure) and credits, then a blank column.

@@ -5,10 +5,8 @@
 
 #include <random>
 
-#include "driver/run.h"
+#include "driver/test_run.h"
 #include "input/test_lines.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process_launcher.h"
 
 namespace piyomaru {
 namespace {
@@ -16,12 +14,10 @@ namespace {
 std::string runOn(const std::string& contents, std::vector<std::string> args) {
   FakeFileSystem fs;
   fs.addFile("in.txt", contents);
-  StringOutputStream out, err;
-  FakeProcessLauncher processes;
-  RunIo io{fs, processes, out, err};
   args.push_back("in.txt");
-  EXPECT_EQ(runPiyomaru(args, io), 0) << err.text();
-  return out.text();
+  test_run::RunResult r = test_run::run(fs, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
 }
 
 // Entries whose figures fit every column: names of kana, kanji and ASCII

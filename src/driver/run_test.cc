@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/test_run.h"
 #include "input/test_lines.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process_launcher.h"
 
 namespace piyomaru {
 namespace {
@@ -15,19 +14,8 @@ using test_lines::wideLine;
 const std::string kBannerLine = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
 const std::string kPrefix = "ぴよまる  : ";
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult run(FakeFileSystem& fs, std::vector<std::string> args) {
-  StringOutputStream out, err;
-  FakeProcessLauncher processes;
-  RunIo io{fs, processes, out, err};
-  int status = runPiyomaru(args, io);
-  return {status, out.text(), err.text()};
-}
+using test_run::run;
+using test_run::RunResult;
 
 TEST(Run, PrefixAndBannerBytes) {
   FakeFileSystem fs;
@@ -132,16 +120,13 @@ TEST(Run, TextModeLinesReachTheParser) {
   cut[30] = '\0';  // inside the pilot column: the line is too short
   std::string tail = standardLine("AFTER", "P", "K");
   fs.addFile("t.txt", crlf + nul + cut + std::string(600, 'x') + "\n" + tail + "\x1A" + standardLine("GONE", "P", "K"));
-  StringOutputStream out, err;
-  FakeProcessLauncher processes;
-  RunIo io{fs, processes, out, err};
-  int status = runPiyomaru({"-Dn", "t.txt"}, io);
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(out.text().find("|CRLF"), std::string::npos);
-  EXPECT_NE(out.text().find("|NUL"), std::string::npos);
-  EXPECT_EQ(out.text().find("|CUT"), std::string::npos);
-  EXPECT_NE(out.text().find("|AFTER"), std::string::npos);
-  EXPECT_EQ(out.text().find("GONE"), std::string::npos);
+  RunResult r = run(fs, {"-Dn", "t.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("|CRLF"), std::string::npos);
+  EXPECT_NE(r.out.find("|NUL"), std::string::npos);
+  EXPECT_EQ(r.out.find("|CUT"), std::string::npos);
+  EXPECT_NE(r.out.find("|AFTER"), std::string::npos);
+  EXPECT_EQ(r.out.find("GONE"), std::string::npos);
 }
 
 }  // namespace
