@@ -7,15 +7,15 @@
 namespace piyomaru {
 namespace {
 
-std::string mergeKey(const EntryRecord& entry, bool byPilot) {
-  // Names never hold a NUL byte, so it cannot make two keys alike.
-  if (!byPilot) return entry.owner;
-  std::string key;
-  key.reserve(entry.owner.size() + 1 + entry.pilot.size());
-  key += entry.owner;
-  key += '\0';
-  key += entry.pilot;
-  return key;
+// The merge key is the owner name, or the owner and pilot names; the index
+// keeps its hash, and a slot matches when its names are the same bytes.
+uint32_t keyHash(const EntryRecord& entry, bool byPilot) {
+  const uint32_t owner = hashName(entry.owner);
+  return byPilot ? hashName(entry.pilot, owner) : owner;
+}
+
+bool sameKey(const EntryRecord& a, const EntryRecord& b, bool byPilot) {
+  return a.owner == b.owner && (!byPilot || a.pilot == b.pilot);
 }
 
 bool passesFilters(const EntryRecord& entry, const Settings& settings) {
@@ -25,41 +25,80 @@ bool passesFilters(const EntryRecord& entry, const Settings& settings) {
 }
 
 void rebuildIndex(EntryTable& table, bool byPilot) {
-  table.index.clear();
+  clearNames(table.index);
   for (std::size_t i = 0; i < table.slots.size(); ++i)
-    table.index.emplace(mergeKey(table.slots[i], byPilot), static_cast<int32_t>(i));
+    insertName(table.index, keyHash(table.slots[i], byPilot), static_cast<int32_t>(i));
 }
 
-}  // namespace
-
-void mergeEntry(EntryTable& table, EntryRecord&& entry, const Settings& settings) {
-  std::string key = mergeKey(entry, settings.mergeByPilot);
-  bool passes = passesFilters(entry, settings);
-  auto found = table.index.find(key);
-  if (found != table.index.end()) {
-    int32_t slot = found->second;
+// The merge of an entry whose key hash is known.
+void mergeHashed(EntryTable& table, const EntryRecord& entry, uint32_t hash, const Settings& settings) {
+  const bool byPilot = settings.mergeByPilot;
+  const bool passes = passesFilters(entry, settings);
+  const int32_t slot =
+      findName(table.index, hash, [&](int32_t candidate) { return sameKey(table.slots[candidate], entry, byPilot); });
+  if (slot >= 0) {
     if (passes) {
-      table.slots[slot] = std::move(entry);
+      // Assigning into the slot reuses the storage of the names it held.
+      table.slots[slot] = entry;
       return;
     }
     table.slots[slot] = EntryRecord();  // releases the names at once
     table.removed[slot] = 1;
-    table.index.erase(found);
+    eraseName(table.index, hash, slot);
     --table.liveCount;
     ++table.removedCount;
     // Keep the gaps from outgrowing the entries themselves.
     if (table.removedCount > 4096 && table.removedCount > table.liveCount) {
       compactEntryTable(table);
-      rebuildIndex(table, settings.mergeByPilot);
+      rebuildIndex(table, byPilot);
     }
     return;
   }
   if (!passes) return;
   if (table.liveCount >= kMaxEntries) throw RunAbort{kExitFailure, kMsgTooManyEntries};
-  table.index.emplace(std::move(key), static_cast<int32_t>(table.slots.size()));
-  table.slots.push_back(std::move(entry));
+  table.slots.push_back(entry);
   table.removed.push_back(0);
+  insertName(table.index, hash, static_cast<int32_t>(table.slots.size() - 1));
   ++table.liveCount;
+}
+
+}  // namespace
+
+void mergeEntry(EntryTable& table, const EntryRecord& entry, const Settings& settings) {
+  mergeHashed(table, entry, keyHash(entry, settings.mergeByPilot), settings);
+}
+
+void queueMerge(MergeQueue& queue, EntryTable& table, const Settings& settings) {
+  const bool byPilot = settings.mergeByPilot;
+  const int newest = (queue.oldest + queue.waiting) % MergeQueue::kSize;
+  queue.hashes[newest] = keyHash(queue.entries[newest], byPilot);
+  prefetchName(table.index, queue.hashes[newest]);
+  ++queue.waiting;
+  if (queue.waiting > MergeQueue::kCellLead) {
+    // An entry queued earlier: its index cell has arrived by now; fetch the
+    // slot that its hash points at.
+    const int earlier = (newest + MergeQueue::kSize - MergeQueue::kCellLead) % MergeQueue::kSize;
+    const int32_t slot = peekName(table.index, queue.hashes[earlier]);
+    if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size()) {
+      const char* record = reinterpret_cast<const char*>(&table.slots[slot]);
+      for (std::size_t offset = 0; offset < sizeof(EntryRecord); offset += 64) __builtin_prefetch(record + offset);
+      __builtin_prefetch(record + sizeof(EntryRecord) - 1);
+    }
+  }
+  if (queue.waiting == MergeQueue::kSize) {
+    // Leave room for the next entry. Should the merge throw, the run ends.
+    mergeHashed(table, queue.entries[queue.oldest], queue.hashes[queue.oldest], settings);
+    queue.oldest = (queue.oldest + 1) % MergeQueue::kSize;
+    --queue.waiting;
+  }
+}
+
+void flushMerges(MergeQueue& queue, EntryTable& table, const Settings& settings) {
+  while (queue.waiting > 0) {
+    mergeHashed(table, queue.entries[queue.oldest], queue.hashes[queue.oldest], settings);
+    queue.oldest = (queue.oldest + 1) % MergeQueue::kSize;
+    --queue.waiting;
+  }
 }
 
 void compactEntryTable(EntryTable& table) {
@@ -73,7 +112,7 @@ void compactEntryTable(EntryTable& table) {
   table.slots.resize(kept);
   table.removed.assign(kept, 0);
   table.removedCount = 0;
-  table.index.clear();  // slot numbers have moved; the caller rebuilds the index if it merges on
+  clearNames(table.index);  // slot numbers have moved; the caller rebuilds the index if it merges on
 }
 
 }  // namespace piyomaru

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "driver/settings.h"
 #include "input/entry_record.h"
+#include "text/name_index.h"
 
 namespace piyomaru {
 
@@ -18,8 +18,8 @@ inline constexpr int32_t kMaxEntries = 32768;
 /// only marks its slot; `compactEntryTable` closes the gaps, keeping the order.
 struct EntryTable {
   std::vector<EntryRecord> slots;
-  std::vector<char> removed;                       ///< per slot: 1 when its entry was removed
-  std::unordered_map<std::string, int32_t> index;  ///< merge key -> slot
+  std::vector<char> removed;  ///< per slot: 1 when its entry was removed
+  NameIndex index;            ///< merge key (owner, or owner and pilot) -> slot
   int32_t liveCount = 0;
   int32_t removedCount = 0;
 
@@ -27,11 +27,38 @@ struct EntryTable {
   int32_t lastIndex() const { return liveCount - 1; }
 };
 
-/// Merges a freshly read entry: it replaces the entry of the same key in its
-/// place, or is appended; one that fails the bout bounds or the pilot filter
-/// is dropped and removes an earlier entry of its key. Throws RunAbort when
-/// the table would pass its size limit.
-void mergeEntry(EntryTable& table, EntryRecord&& entry, const Settings& settings);
+/// Merges a freshly read entry: a copy of it replaces the entry of the same
+/// key in its place, or is appended; one that fails the bout bounds or the
+/// pilot filter is dropped and removes an earlier entry of its key. Throws
+/// RunAbort when the table would pass its size limit.
+void mergeEntry(EntryTable& table, const EntryRecord& entry, const Settings& settings);
+
+/// Freshly read entries on their way into the table. Each merge is carried
+/// out a few entries after the entry is queued: meanwhile the index cell and
+/// the table slot that it needs are fetched into the cache, while the next
+/// lines are read, instead of stalling the merge. The merges happen one by
+/// one in the order of the entries, exactly as if each were done at once.
+struct MergeQueue {
+  static constexpr int kCellLead = 2;  ///< entries from fetching the index cell to fetching the slot
+  static constexpr int kSlotLead = 2;  ///< entries from fetching the slot to the merge
+  static constexpr int kSize = kCellLead + kSlotLead + 1;  ///< the waiting entries and the one being read
+  EntryRecord entries[kSize];          ///< reused: their names keep their storage
+  uint32_t hashes[kSize] = {};         ///< of each waiting entry's merge key
+  int oldest = 0;                      ///< position of the oldest waiting entry
+  int waiting = 0;
+};
+
+/// Where the next entry is to be built.
+inline EntryRecord& nextQueuedEntry(MergeQueue& queue) {
+  return queue.entries[(queue.oldest + queue.waiting) % MergeQueue::kSize];
+}
+
+/// Queues the entry built in `nextQueuedEntry`, merging the oldest one when
+/// the queue is full. Throws as `mergeEntry` does.
+void queueMerge(MergeQueue& queue, EntryTable& table, const Settings& settings);
+
+/// Merges every waiting entry, oldest first.
+void flushMerges(MergeQueue& queue, EntryTable& table, const Settings& settings);
 
 /// Closes the gaps that removals left, keeping the merge order.
 void compactEntryTable(EntryTable& table);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "driver/exit_status.h"
 
 namespace piyomaru {
@@ -126,6 +128,31 @@ TEST(MergeEntry, TheTableHoldsAtMost32768Entries) {
   } catch (const RunAbort& abort) {
     EXPECT_EQ(abort.status, kExitFailure);
     EXPECT_EQ(abort.message, "えんとりーが多すぎるよ(T_T) - 最大 32768 件");
+  }
+}
+
+// Merging through the queue gives the table that merging each entry at once
+// gives, whatever the mix of replacements, removals (bouts below the bound),
+// returns and flushes, by owner and by owner and pilot.
+TEST(MergeQueue, GivesTheTableOfMergingEachEntryAtOnce) {
+  for (bool byPilot : {false, true}) {
+    Settings settings;
+    settings.minBouts = 1;
+    settings.mergeByPilot = byPilot;
+    EntryTable direct, queued;
+    MergeQueue queue;
+    std::mt19937 random(byPilot ? 7 : 11);
+    for (int i = 0; i < 30000; ++i) {
+      EntryRecord e = entry("o" + std::to_string(random() % 3000), static_cast<int16_t>(random() % 4),
+                            "p" + std::to_string(random() % 2), "k" + std::to_string(i));
+      mergeEntry(direct, e, settings);
+      nextQueuedEntry(queue) = e;
+      queueMerge(queue, queued, settings);
+      if (random() % 1000 == 0) flushMerges(queue, queued, settings);  // as at the end of a file
+    }
+    flushMerges(queue, queued, settings);
+    EXPECT_EQ(queued.lastIndex(), direct.lastIndex());
+    EXPECT_EQ(contents(queued), contents(direct)) << (byPilot ? "by owner and pilot" : "by owner");
   }
 }
 

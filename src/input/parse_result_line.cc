@@ -1,5 +1,7 @@
 #include "input/parse_result_line.h"
 
+#include <array>
+
 #include "input/quoted_entry.h"
 #include "scoring/derived_figures.h"
 #include "text/cut_column.h"
@@ -10,34 +12,54 @@
 namespace piyomaru {
 namespace {
 
-// Column tests. Every test names one byte column counted from 0; a line too
-// short to reach it fails the test.
-enum ColumnClass : char { kBar = 'b', kDigit = '9', kDigitOrSpace = '_', kHyphen = '-', kDigitSpaceOrHyphen = '~', kDigitOrHyphen = '=' };
+// Column tests. Every test names one byte column counted from 0 and the
+// kinds of byte it accepts; a line too short to reach the column fails it.
+// A byte's kinds are looked up in one table, so a test is one load and one
+// mask.
+enum ByteKind : unsigned char { kBarByte = 1, kDigitByte = 2, kSpaceByte = 4, kHyphenByte = 8 };
+
+enum ColumnClass : unsigned char {
+  kBar = kBarByte,
+  kDigit = kDigitByte,
+  kDigitOrSpace = kDigitByte | kSpaceByte,
+  kHyphen = kHyphenByte,
+  kDigitSpaceOrHyphen = kDigitByte | kSpaceByte | kHyphenByte,
+  kDigitOrHyphen = kDigitByte | kHyphenByte,
+};
+
+constexpr std::array<unsigned char, 256> buildByteKinds() {
+  std::array<unsigned char, 256> kinds{};
+  kinds['|'] = kBarByte;
+  for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigitByte;
+  kinds[' '] = kSpaceByte;
+  kinds['-'] = kHyphenByte;
+  return kinds;
+}
+
+constexpr std::array<unsigned char, 256> kByteKinds = buildByteKinds();
 
 struct ColumnTest {
   unsigned char column;
   ColumnClass what;
 };
 
-bool holds(std::string_view line, const ColumnTest& test) {
-  if (test.column >= line.size()) return false;
-  char c = line[test.column];
-  bool digit = c >= '0' && c <= '9';
-  switch (test.what) {
-    case kBar: return c == '|';
-    case kDigit: return digit;
-    case kDigitOrSpace: return digit || c == ' ';
-    case kHyphen: return c == '-';
-    case kDigitSpaceOrHyphen: return digit || c == ' ' || c == '-';
-    case kDigitOrHyphen: return digit || c == '-';
-  }
-  return false;
+template <std::size_t N>
+constexpr std::size_t lastColumn(const ColumnTest (&tests)[N]) {
+  std::size_t last = 0;
+  for (const ColumnTest& test : tests) last = test.column > last ? test.column : last;
+  return last;
 }
 
-template <std::size_t N>
-bool passesAll(std::string_view line, const ColumnTest (&tests)[N]) {
+// The tests of a layout, bars first: a line of another kind (a title, a rule,
+// a line of another layout) mostly fails on the first of them. The tests are
+// a template argument, so that each layout's loop is laid out with its
+// columns as constants.
+template <const auto& tests>
+bool passesAll(std::string_view line) {
+  constexpr std::size_t kLastColumn = lastColumn(tests);
+  if (line.size() <= kLastColumn) return false;
   for (const ColumnTest& test : tests)
-    if (!holds(line, test)) return false;
+    if ((kByteKinds[static_cast<unsigned char>(line[test.column])] & test.what) == 0) return false;
   return true;
 }
 
@@ -77,8 +99,8 @@ int32_t decimal32(std::string_view line, int startColumn, int count) {
   return parseDecimal(cutColumn(line, startColumn, count));
 }
 
-std::string fittedColumn(std::string_view line, int startColumn, int count, int width) {
-  return fitName(width, trimTrailingBlanks(cutColumn(line, startColumn, count)));
+std::string_view trimmedColumn(std::string_view line, int startColumn, int count) {
+  return trimTrailingBlanks(cutColumn(line, startColumn, count));
 }
 
 int16_t add16(int16_t a, int32_t b) {
@@ -86,25 +108,26 @@ int16_t add16(int16_t a, int32_t b) {
 }
 
 // Adds back the hundreds and hundred-thousands that the wide line's columns
-// could not hold, for every correction of the entry's owner and pilot.
+// could not hold, for every correction of the entry's owner and pilot, in
+// the order of the environment file.
 void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::string_view pilotColumn,
-                      const BonusTable& bonusTable) {
-  for (const BonusRecord& bonus : bonusTable) {
-    if (bonus.owner != ownerColumn || bonus.pilot != pilotColumn) continue;
+                      const CorrectionIndex& corrections) {
+  forEachCorrection(corrections, ownerColumn, pilotColumn, [&entry](const BonusRecord& bonus) {
     entry.bouts = add16(entry.bouts, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.boutsWraps))));
     entry.wins = add16(entry.wins, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.winsWraps))));
     entry.credits = static_cast<int32_t>(static_cast<uint32_t>(entry.credits) +
                                          100000u * static_cast<uint32_t>(static_cast<int32_t>(bonus.creditsWraps)));
-  }
+  });
 }
 
-EntryRecord readWideLine(std::string_view line, const BonusTable& bonusTable) {
-  EntryRecord entry;
-  std::string_view ownerColumn = trimTrailingBlanks(cutColumn(line, 6, 16));
-  std::string_view pilotColumn = trimTrailingBlanks(cutColumn(line, 23, 18));
-  entry.owner = fitName(14, ownerColumn);
-  entry.pilot = fitName(16, pilotColumn);
-  entry.knight = fittedColumn(line, 42, 18, 16);
+// The readers fill every field that a line gives into an entry whose names
+// may hold earlier texts: assigning keeps their storage.
+void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
+  const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
+  const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
+  fitName(14, ownerColumn, &entry.owner);
+  fitName(16, pilotColumn, &entry.pilot);
+  fitName(16, trimmedColumn(line, 42, 18), &entry.knight);
   entry.bouts = decimal16(line, 61, 2);
   entry.wins = decimal16(line, 64, 2);
   // The grade character: "0" to "9" are 0 to 9, "A" to "Z" are 10 to 35.
@@ -112,64 +135,83 @@ EntryRecord readWideLine(std::string_view line, const BonusTable& bonusTable) {
   entry.grade = static_cast<int16_t>(c <= '9' ? c - 48 : c - 55);
   entry.credits = decimal32(line, 69, 5);
   entry.recordExtra = -1;
-  applyCorrections(entry, ownerColumn, pilotColumn, bonusTable);
-  return entry;
+  applyCorrections(entry, ownerColumn, pilotColumn, corrections);
 }
 
-EntryRecord readStandardLine(std::string_view line) {
-  EntryRecord entry;
-  entry.owner = trimmedCopy(cutColumn(line, 6, 14));
+void readStandardLine(std::string_view line, EntryRecord& entry) {
+  entry.owner.assign(trimmedColumn(line, 6, 14));
   // "死" in the rank column marks a knight whose pilot has died.
   bool pilotDead = line[1] == '\x8E' && line[2] == '\x80';
-  if (!pilotDead) entry.pilot = trimmedCopy(cutColumn(line, 21, 16));
-  entry.knight = trimmedCopy(cutColumn(line, 38, 16));
+  if (pilotDead) {
+    entry.pilot.clear();
+  } else {
+    entry.pilot.assign(trimmedColumn(line, 21, 16));
+  }
+  entry.knight.assign(trimmedColumn(line, 38, 16));
   entry.bouts = decimal16(line, 55, 3);
   entry.wins = decimal16(line, 58, 3);
   entry.grade = decimal16(line, 61, 2);
   entry.recordExtra = line[62] == '-' ? int16_t{-1} : decimal16(line, 63, 2);
   entry.credits = decimal32(line, 66, 5);
-  return entry;
 }
 
-EntryRecord readUnrankedLine(std::string_view line) {
-  EntryRecord entry;
-  entry.owner = fittedColumn(line, 1, 16, 14);
-  entry.pilot = trimmedCopy(cutColumn(line, 18, 16));
-  entry.knight = trimmedCopy(cutColumn(line, 35, 16));
+void readUnrankedLine(std::string_view line, EntryRecord& entry) {
+  fitName(14, trimmedColumn(line, 1, 16), &entry.owner);
+  entry.pilot.assign(trimmedColumn(line, 18, 16));
+  entry.knight.assign(trimmedColumn(line, 35, 16));
   entry.bouts = decimal16(line, 52, 3);
   entry.wins = decimal16(line, 56, 3);
   entry.grade = decimal16(line, 60, 3);
   entry.credits = decimal32(line, 64, 7);
   entry.recordExtra = -1;
-  return entry;
+}
+
+// The table-line layouts, tried in order; false when the line is none of them.
+bool readTableLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
+  if (passesAll<kWideTests>(line)) {
+    readWideLine(line, corrections, entry);
+  } else if (passesAll<kStandardTests>(line)) {
+    readStandardLine(line, entry);
+  } else if (passesAll<kUnrankedTests>(line)) {
+    readUnrankedLine(line, entry);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::optional<EntryRecord> parseTableLine(std::string_view line, const BonusTable& bonusTable) {
-  if (line.size() >= 71) {
-    if (passesAll(line, kWideTests)) return readWideLine(line, bonusTable);
-    if (passesAll(line, kStandardTests)) return readStandardLine(line);
-    if (passesAll(line, kUnrankedTests)) return readUnrankedLine(line);
-  }
-  return std::nullopt;
+std::optional<EntryRecord> parseTableLine(std::string_view line, const CorrectionIndex& corrections) {
+  EntryRecord entry;
+  if (!readTableLine(line, corrections, entry)) return std::nullopt;
+  return entry;
 }
 
-std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
-                                           EntryParserState& state, TextStream* currentStream) {
-  std::optional<EntryRecord> entry = parseTableLine(line, context.settings.bonusTable);
-  if (entry) {
+bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
+                     TextStream* currentStream, EntryRecord* entry) {
+  if (readTableLine(line, context.corrections, *entry)) {
     // A table line ends any quoted entry under way; that entry is lost.
     if (state.quotedState != 0) {
       state.quotedState = 0;
       state.pendingEntry = EntryRecord();
     }
     fillDerivedFigures(*entry, context.formula, context.settings.baseCredits);
-    return entry;
+    return true;
   }
   // The quoted record format is read only while it is switched on.
-  if (!context.settings.readQuotedEntries) return std::nullopt;
-  return parseQuotedLine(line, context, state, currentStream);
+  if (!context.settings.readQuotedEntries) return false;
+  std::optional<EntryRecord> quoted = parseQuotedLine(line, context, state, currentStream);
+  if (!quoted) return false;
+  *entry = std::move(*quoted);
+  return true;
+}
+
+std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
+                                           EntryParserState& state, TextStream* currentStream) {
+  EntryRecord entry;
+  if (!parseResultLine(line, context, state, currentStream, &entry)) return std::nullopt;
+  return entry;
 }
 
 }  // namespace piyomaru

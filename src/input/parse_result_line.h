@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/settings.h"
+#include "input/correction_index.h"
 #include "input/entry_record.h"
 #include "scoring/score_formula.h"
 #include "text/text_stream.h"
@@ -19,10 +20,15 @@ struct EntryParserState {
   EntryRecord pendingEntry;
 };
 
-/// What the parser reads besides the line.
+/// What the parser reads besides the line. The settings' correction table
+/// is indexed when the context is made, and must not change after that.
 struct ParseContext {
+  ParseContext(const Settings& settings, const CompiledFormula& formula)
+      : settings(settings), formula(formula), corrections(settings.bonusTable) {}
+
   const Settings& settings;
   const CompiledFormula& formula;
+  CorrectionIndex corrections;
 };
 
 /// Builds an entry from one line of a result file (its text up to any NUL,
@@ -32,7 +38,13 @@ struct ParseContext {
 std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
                                            EntryParserState& state, TextStream* currentStream);
 
+/// The same, building the entry in `*entry` and reusing the storage of the
+/// names it holds; false, with `*entry` left as it was, when the line gives
+/// nothing.
+bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
+                     TextStream* currentStream, EntryRecord* entry);
+
 /// The table-line layouts alone; gives nothing when the line is none of them.
-std::optional<EntryRecord> parseTableLine(std::string_view line, const BonusTable& bonusTable);
+std::optional<EntryRecord> parseTableLine(std::string_view line, const CorrectionIndex& corrections);
 
 }  // namespace piyomaru

@@ -1,5 +1,7 @@
 #include "report/ranking_row.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -75,11 +77,65 @@ char* putFigure(char* p, long long value, std::size_t formatWidth, std::size_t s
   return putRightmost(p, text.bytes, text.length, shown);
 }
 
-// A floating figure printed with `format`; a very large value (or one the
-// score formula blew up) may print hundreds of digits, all of which fit here.
-char* putFloating(char* p, const char* format, double value, std::size_t shown) {
+// What printf's "%<width>.<decimals>f" writes for `value` (decimals 1 to 3),
+// worked out here whenever value x 10^decimals is below 2^63: the table
+// prints two such figures in every row of layout W, and printf's general
+// conversion costs far more than the rest of the row. The digits are those
+// of the exact binary value, rounded to nearest with ties to even, as printf
+// rounds; the sign is printed whenever the sign bit is set ("-0.000" for
+// -0.0, and for small negatives). Gives the length of the text, or 0 for the
+// values left to printf (infinities, NaN and very large ones).
+std::size_t fixedPointText(double value, std::size_t width, int decimals, char (&text)[32]) {
+  if (!std::isfinite(value)) return 0;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction x 2^exponent
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));  // exact: 53 bits at most
+  exponent -= 53;
+  uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const uint64_t scaled = mantissa * scale;  // below 2^53 x 1000 < 2^63
+  uint64_t units;  // the value in units of the last decimal, rounded
+  if (exponent >= 0) {
+    if (exponent > 10 || (scaled >> (63 - exponent)) != 0) return 0;
+    units = scaled << exponent;
+  } else if (exponent <= -64) {
+    units = 0;  // below half a unit: scaled < 2^63
+  } else {
+    const int shift = -exponent;
+    units = scaled >> shift;
+    const uint64_t rest = scaled - (units << shift);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }
+
+  char digits[24];  // reversed: the last decimal first
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0 || n <= static_cast<std::size_t>(decimals));
+  std::size_t length = n + 1 + (std::signbit(value) ? 1 : 0);  // digits, point, sign
+  const std::size_t pad = length < width ? width - length : 0;
+  std::size_t k = 0;
+  for (; k < pad; ++k) text[k] = ' ';
+  if (std::signbit(value)) text[k++] = '-';
+  for (std::size_t i = n; i-- > 0;) {
+    text[k++] = digits[i];
+    if (i == static_cast<std::size_t>(decimals)) text[k++] = '.';
+  }
+  return k;
+}
+
+// A floating figure as "%<width>.<decimals>f" prints it; a very large value
+// (or one the score formula blew up) may print hundreds of digits, all of
+// which fit here.
+char* putFloating(char* p, std::size_t width, int decimals, double value, std::size_t shown) {
+  char fast[32];
+  if (const std::size_t length = fixedPointText(value, width, decimals, fast)) {
+    return putRightmost(p, fast, length, shown);
+  }
   char text[400];
-  int written = std::snprintf(text, sizeof text, format, value);
+  int written = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), decimals, value);
   std::size_t length = written < 0 ? 0 : static_cast<std::size_t>(written);
   if (length >= sizeof text) length = sizeof text - 1;
   if (length < shown) {
@@ -187,9 +243,9 @@ std::size_t formatRankingRow(char displayMode, char rankColumn, const EntryRecor
     p = putChar(p, '|');
     p = putFigure(p, entry.score, 5, 4);
     p = putChar(p, '|');
-    p = putFloating(p, "%7.3f", entry.winRate * 100.0, 7);
+    p = putFloating(p, 7, 3, entry.winRate * 100.0, 7);
     p = putChar(p, '|');
-    p = putFloating(p, "%7.3f", entry.fuguchiri, 7);
+    p = putFloating(p, 7, 3, entry.fuguchiri, 7);
     p = putChar(p, '|');
   } else {
     p = putName(p, entry.owner, 14);
@@ -203,9 +259,9 @@ std::size_t formatRankingRow(char displayMode, char rankColumn, const EntryRecor
     p = putFigure(p, entry.credits, 6, 5);
     p = putChar(p, '|');
     switch (layout) {
-      case Layout::kA: p = putFloating(p, "%5.1f", entry.winRate * 100.0, 5); break;
+      case Layout::kA: p = putFloating(p, 5, 1, entry.winRate * 100.0, 5); break;
       case Layout::kB: p = putFigure(p, entry.baseScore, 5, 4); break;
-      case Layout::kF: p = putFloating(p, "%6.2f", entry.fuguchiri, 5); break;
+      case Layout::kF: p = putFloating(p, 6, 2, entry.fuguchiri, 5); break;
       case Layout::kN: p = putBytes(p, "    ", 4); break;
       default: p = putFigure(p, entry.score, 5, 4); break;
     }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,53 @@ TEST(RankingRowTest, LayoutsIgnoreFiguresTheyDoNotShow) {
   changed.score = 1;
   EXPECT_EQ(rowOf('N', '\0', changed), rowOf('N', '\0', e));
   EXPECT_NE(rowOf('\0', '\0', changed), rowOf('\0', '\0', e));
+}
+
+// The rightmost `shown` bytes of what printf writes for `value` in `format`.
+std::string printfFigure(const char* format, double value, std::size_t shown) {
+  char text[400];
+  const int n = std::snprintf(text, sizeof text, format, value);
+  const std::string all(text, static_cast<std::size_t>(n));
+  return all.substr(all.size() - shown);
+}
+
+// The win rate and ﾌｸﾞﾁﾘ columns hold exactly what printf writes, rounding
+// included: exact halves (0.0625 at three decimals) go to the even digit,
+// -0.0 and small negatives keep their sign, and the values past the range
+// the row works out itself (very large, infinite, NaN) are printf's own.
+TEST(RankingRowTest, FloatingFiguresAreWhatPrintfWrites) {
+  std::vector<double> values = {0.0, -0.0, 0.0625, 0.0005, 0.00049999, -0.0004, 0.125, 0.5, 1.5, 2.5, 0.25,
+                                0.05, 0.15, 0.35, 12.3455, 99.9995, 66.66666865348816, 100.0, 1e-300, 4.9e-324,
+                                -4.9e-324, 1e15, 9.2e15, 9.3e15, 1e16, 1e17, 1e300, DBL_MAX, -DBL_MAX,
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 5000; ++i) {
+    // Every mantissa with exponents from 2^-80 to 2^70, either sign.
+    const uint64_t bits = (random() & 0x800FFFFFFFFFFFFFu) | (static_cast<uint64_t>(1023 - 80 + random() % 151) << 52);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    // Win rates as the entries hold them, and ﾌｸﾞﾁﾘ figures made of them.
+    const int bouts = 1 + static_cast<int>(random() % 2000);
+    const double rate = static_cast<double>(static_cast<float>(random() % (bouts + 1)) / static_cast<float>(bouts));
+    values.push_back(rate);
+    values.push_back(rate / static_cast<double>(1 + random() % 5000) * static_cast<double>(random() % 2000000));
+    // Multiples of a small power of two: many exact halves.
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 400000) - 200000) / 16384.0);
+  }
+  EntryRecord e = exampleEntry();
+  for (double v : values) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << v);
+    e.winRate = v;
+    e.fuguchiri = v;
+    const std::string w = rowOf('W', '\0', e);
+    ASSERT_EQ(w.substr(w.size() - 17, 7), printfFigure("%7.3f", v * 100.0, 7));
+    ASSERT_EQ(w.substr(w.size() - 9, 7), printfFigure("%7.3f", v, 7));
+    const std::string a = rowOf('A', '\0', e);
+    ASSERT_EQ(a.substr(a.size() - 7, 5), printfFigure("%5.1f", v * 100.0, 5));
+    const std::string f = rowOf('F', '\0', e);
+    ASSERT_EQ(f.substr(f.size() - 7, 5), printfFigure("%6.2f", v, 5));
+  }
 }
 
 }  // namespace

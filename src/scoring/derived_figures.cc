@@ -3,8 +3,11 @@
 namespace piyomaru {
 
 void fillDerivedFigures(EntryRecord& entry, const CompiledFormula& formula, int32_t baseCredits) {
-  entry.score = evaluateScoreFormula(formula, entry, entry.credits);
-  entry.baseScore = evaluateScoreFormula(formula, entry, baseCredits);
+  // The score first, then the base score: a formula that fails on both ends
+  // the run with the score's failure.
+  const ScorePair scores = evaluateScoreFormulaTwice(formula, entry, entry.credits, baseCredits);
+  entry.score = scores.first;
+  entry.baseScore = scores.second;
 
   // Without bouts or a positive score there is nothing to divide by.
   if (entry.bouts < 1 || entry.score < 1) {

@@ -43,6 +43,58 @@ int16_t toScore(double value) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFFu));
 }
 
+// The steps of the tokens: a dry run of the value stack that follows only
+// its depth.
+void translateToSteps(CompiledFormula& compiled) {
+  int depth = 0;
+  for (const FormulaToken& token : compiled.tokens) {
+    FormulaStep::Op op;
+    switch (token.symbol) {
+      case '#': op = FormulaStep::kNumber; break;
+      case 'F': op = FormulaStep::kBouts; break;
+      case 'W': op = FormulaStep::kWins; break;
+      case 'L': op = FormulaStep::kLosses; break;
+      case 'D': op = FormulaStep::kGrade; break;
+      case 'G': op = FormulaStep::kCredits; break;
+      case 'a': op = FormulaStep::kFewWins; break;
+      case 'd': op = FormulaStep::kFewLosses; break;
+      case 'e': op = FormulaStep::kExtra; break;
+      case '@':
+        // On an empty stack this clamps slot 0, which is harmless.
+        compiled.steps.push_back(FormulaStep{FormulaStep::kClamp, static_cast<uint8_t>(depth)});
+        continue;
+      default: {
+        // A binary operator; with one value it folds slot 1 into slot 0,
+        // with none it would reach below the stack and does nothing.
+        if (depth == 0) continue;
+        const FormulaStep::Op binary = token.symbol == '*'   ? FormulaStep::kMultiply
+                                       : token.symbol == '+' ? FormulaStep::kAdd
+                                       : token.symbol == '-' ? FormulaStep::kSubtract
+                                                             : FormulaStep::kDivide;  // '/' and backslash
+        compiled.steps.push_back(FormulaStep{binary, static_cast<uint8_t>(depth)});
+        --depth;
+        continue;
+      }
+    }
+    // A 32nd value has no slot; the push is dropped.
+    if (depth == kMaxDepth) continue;
+    ++depth;
+    compiled.steps.push_back(FormulaStep{op, static_cast<uint8_t>(depth), token.number});
+  }
+}
+
+[[noreturn]] void throwDivisionByZero() {
+  throw RunAbort{kExitDivisionByZero, "浮動小数点エラー: ゼロで割りました(T_T)"};
+}
+
+// The score of a formula's result, or the end of the run when it is too large.
+int16_t toCheckedScore(double result) {
+  if (!(std::fabs(result) < kConvertibleLimit)) {  // also catches infinities and NaN
+    throw RunAbort{kExitFormulaOverflow, "浮動小数点エラー: 値が大きすぎて変換できません(T_T)"};
+  }
+  return toScore(result);
+}
+
 }  // namespace
 
 CompiledFormula compileScoreFormula(const std::optional<std::string>& formula) {
@@ -67,66 +119,81 @@ CompiledFormula compileScoreFormula(const std::optional<std::string>& formula) {
     if (isFormulaSymbol(byte)) compiled.tokens.push_back(FormulaToken{static_cast<char>(byte)});
     ++pos;
   }
+  translateToSteps(compiled);
   return compiled;
 }
 
-int16_t evaluateScoreFormula(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits) {
+ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryRecord& entry, int32_t firstCredits,
+                                    int32_t secondCredits) {
   const auto losses = static_cast<int16_t>(entry.bouts - entry.wins);
-  const int16_t compressedWins = compressedCount(entry.wins);
-  const int16_t compressedLosses = compressedCount(losses);
-  const int16_t extra = entry.recordExtra == -1 ? int16_t{0} : entry.recordExtra;
 
   // The formula is fixed for the run, so every evaluation writes the same
-  // slots; a stack cleared here gives what a run-long one would.
-  std::array<double, kStackSlots> slot{};
-  int depth = 0;
+  // slots; a stack cleared here gives what a run-long one would. Only slot
+  // 0 (below every pushed value) and slot 1 (the result, when nothing was
+  // pushed) can be read before this evaluation writes them: a slot above 0
+  // is within the stack only after a push into it. The two evaluations run
+  // side by side, one stack each: they differ only in G.
+  std::array<double, kStackSlots> first;
+  std::array<double, kStackSlots> second;
+  first[0] = first[1] = second[0] = second[1] = 0.0;
+  // The second evaluation's division by zero ends the run only once the
+  // first one has come through.
+  bool secondDividedByZero = false;
 
-  for (const FormulaToken& token : formula.tokens) {
-    double pushed;
-    switch (token.symbol) {
-      case '#': pushed = token.number; break;
-      case 'F': pushed = entry.bouts; break;
-      case 'W': pushed = entry.wins; break;
-      case 'L': pushed = losses; break;
-      case 'D': pushed = entry.grade; break;
-      case 'G': pushed = credits; break;
-      case 'a': pushed = compressedWins; break;
-      case 'd': pushed = compressedLosses; break;
-      case 'e': pushed = extra; break;
-      case '@':
-        // On an empty stack this clamps slot 0, which is harmless.
-        if (slot[depth] < 0.0) slot[depth] = 0.0;
-        continue;
-      default: {
-        // A binary operator; with one value it folds slot 1 into slot 0,
-        // with none it would reach below the stack and does nothing.
-        if (depth == 0) continue;
-        const double right = slot[depth];
-        double& left = slot[depth - 1];
-        switch (token.symbol) {
-          case '*': left *= right; break;
-          case '+': left += right; break;
-          case '-': left -= right; break;
-          default:  // '/' and backslash: both real division
-            if (right == 0.0) {
-              throw RunAbort{kExitDivisionByZero, "浮動小数点エラー: ゼロで割りました(T_T)"};
-            }
-            left /= right;
-            break;
+  for (const FormulaStep& step : formula.steps) {
+    double& x = first[step.slot];
+    double& y = second[step.slot];
+    switch (step.op) {
+      case FormulaStep::kNumber: x = y = step.number; break;
+      case FormulaStep::kBouts: x = y = entry.bouts; break;
+      case FormulaStep::kWins: x = y = entry.wins; break;
+      case FormulaStep::kLosses: x = y = losses; break;
+      case FormulaStep::kGrade: x = y = entry.grade; break;
+      case FormulaStep::kCredits:
+        x = firstCredits;
+        y = secondCredits;
+        break;
+      case FormulaStep::kFewWins: x = y = compressedCount(entry.wins); break;
+      case FormulaStep::kFewLosses: x = y = compressedCount(losses); break;
+      case FormulaStep::kExtra: x = y = entry.recordExtra == -1 ? 0 : entry.recordExtra; break;
+      case FormulaStep::kClamp:
+        if (x < 0.0) x = 0.0;
+        if (y < 0.0) y = 0.0;
+        break;
+      case FormulaStep::kMultiply:
+        first[step.slot - 1] *= x;
+        second[step.slot - 1] *= y;
+        break;
+      case FormulaStep::kAdd:
+        first[step.slot - 1] += x;
+        second[step.slot - 1] += y;
+        break;
+      case FormulaStep::kSubtract:
+        first[step.slot - 1] -= x;
+        second[step.slot - 1] -= y;
+        break;
+      case FormulaStep::kDivide:
+        if (x == 0.0) throwDivisionByZero();
+        first[step.slot - 1] /= x;
+        // Past its failure the second stack's values no longer matter.
+        if (y == 0.0) {
+          secondDividedByZero = true;
+        } else {
+          second[step.slot - 1] /= y;
         }
-        --depth;
-        continue;
-      }
+        break;
     }
-    // A 32nd value has no slot; the push is dropped.
-    if (depth < kMaxDepth) slot[++depth] = pushed;
   }
 
-  const double result = slot[1];
-  if (!(std::fabs(result) < kConvertibleLimit)) {  // also catches infinities and NaN
-    throw RunAbort{kExitFormulaOverflow, "浮動小数点エラー: 値が大きすぎて変換できません(T_T)"};
-  }
-  return toScore(result);
+  ScorePair scores;
+  scores.first = toCheckedScore(first[1]);
+  if (secondDividedByZero) throwDivisionByZero();
+  scores.second = toCheckedScore(second[1]);
+  return scores;
+}
+
+int16_t evaluateScoreFormula(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits) {
+  return evaluateScoreFormulaTwice(formula, entry, credits, credits).first;
 }
 
 }  // namespace piyomaru

@@ -206,5 +206,42 @@ TEST(ScoreFormula, UnconvertibleResultEndsTheRun) {
   EXPECT_EQ(score("7 " + huge), 7);
 }
 
+// Both scores of an entry are worked out side by side; each is what its own
+// evaluation gives, and the run ends as it would with the two evaluations
+// one after the other: the first one's failure wins.
+TEST(ScoreFormula, TwoCreditsSideBySide) {
+  const EntryRecord entry = makeEntry(30, 20, 5, 3);
+  for (const char* formula : {kDefault, "G", "ad+e+G-", "G7/@", "0 G-@5*", "G4/FW-+", "1 2 3G++"}) {
+    const CompiledFormula compiled = compileScoreFormula(std::string(formula));
+    for (int32_t first : {0, 2000, 12345, -70000}) {
+      for (int32_t second : {0, 1999, 350000}) {
+        const ScorePair pair = evaluateScoreFormulaTwice(compiled, entry, first, second);
+        EXPECT_EQ(pair.first, evaluateScoreFormula(compiled, entry, first)) << formula << " G " << first;
+        EXPECT_EQ(pair.second, evaluateScoreFormula(compiled, entry, second)) << formula << " G " << second;
+      }
+    }
+  }
+  // G G * overflows with 100000 credits; 1 G / divides by zero with none.
+  const CompiledFormula compiled = compileScoreFormula(std::string("GG*1G/+"));
+  const struct {
+    int32_t first, second;
+    int status;
+  } failures[] = {
+      {100000, 0, kExitFormulaOverflow},  // the first fails at its end, before the second divides
+      {0, 100000, kExitDivisionByZero},
+      {1, 0, kExitDivisionByZero},        // the first comes through; the second divides by zero
+      {1, 100000, kExitFormulaOverflow},
+  };
+  for (const auto& f : failures) {
+    try {
+      evaluateScoreFormulaTwice(compiled, entry, f.first, f.second);
+      ADD_FAILURE() << "no RunAbort for G " << f.first << " and " << f.second;
+    } catch (const RunAbort& abort) {
+      EXPECT_EQ(abort.status, f.status) << "G " << f.first << " and " << f.second;
+    }
+  }
+  EXPECT_EQ(evaluateScoreFormulaTwice(compiled, entry, 1, 2).second, 4);  // 4 + 0.5
+}
+
 }  // namespace
 }  // namespace piyomaru

@@ -1,12 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace piyomaru {
 
 /// The field of `count` bytes from the 1-based byte column `startColumn` of
 /// `line`, clipped to the line; byte-wise, with no regard to characters.
-std::string_view cutColumn(std::string_view line, int startColumn, int count);
+/// (Inline: the table-line parser cuts every field of every line with it.)
+inline std::string_view cutColumn(std::string_view line, int startColumn, int count) {
+  // Wide arithmetic, so that extreme columns and counts clip instead of overflowing.
+  const int64_t length = static_cast<int64_t>(line.size());
+  int64_t start = startColumn;
+  int64_t n = count;
+  if (start <= 0) {
+    start = 1;
+  } else if (start > length) {
+    start = length + 1;
+  }
+  if (start + n - 1 > length) n = length - start + 1;
+  if (n <= 0) return line.substr(0, 0);
+  return line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n));
+}
 
 /// Writes `ch` at the terminating NUL of `text`, ends the text after it and
 /// returns the position of the new NUL.

@@ -8,7 +8,20 @@ namespace piyomaru {
 /// The standard decimal conversion of file fields and switch values: leading
 /// blanks and tabs skipped, an optional sign, then digits up to the first
 /// other byte, accumulated in 32-bit two's complement; 0 without digits.
-int32_t parseDecimal(std::string_view text);
+/// (Inline: every figure of every table line goes through it.)
+inline int32_t parseDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  uint32_t value = 0;  // unsigned, so that long digit runs wrap instead of overflowing
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
 
 /// The low 16 bits of a value, read as signed.
 inline int16_t low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value))); }

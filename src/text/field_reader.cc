@@ -1,5 +1,8 @@
 #include "text/field_reader.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/decimal.h"
@@ -7,6 +10,40 @@
 
 namespace piyomaru {
 namespace {
+
+// What a byte means to the field syntax, unless it is the second byte of a
+// double-byte character, which means nothing.
+enum FieldByte : unsigned char { kPlain, kLead, kQuote, kDelimiter };
+
+constexpr std::array<FieldByte, 256> buildFieldBytes() {
+  std::array<FieldByte, 256> kinds{};
+  for (int c = 0; c < 256; ++c) kinds[c] = isLeadByte(static_cast<unsigned char>(c)) ? kLead : kPlain;
+  kinds['"'] = kQuote;
+  kinds[','] = kDelimiter;
+  kinds['\n'] = kDelimiter;
+  return kinds;
+}
+
+constexpr std::array<FieldByte, 256> kFieldBytes = buildFieldBytes();
+
+// The bytes of a word that equal `c`, as their high bits.
+uint64_t bytesEqual(uint64_t word, unsigned char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const uint64_t x = word ^ (0x0101010101010101u * c);  // zero bytes where word has c
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The number of commas and line ends among the eight bytes at `p`, or -1
+// when they hold a double quote or a byte from 0x80 up.
+int delimitersInPlainWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if ((word & 0x8080808080808080u) != 0 || bytesEqual(word, '"') != 0) return -1;
+  // One bit to a byte, summed into the top byte by the multiplication (at
+  // most 8, so no sum overflows into the next byte).
+  const uint64_t ones = (bytesEqual(word, ',') | bytesEqual(word, '\n')) >> 7;
+  return static_cast<int>((ones * 0x0101010101010101u) >> 56);
+}
 
 // Reads one field into `text` (cleared first). Shared by readField and
 // readFields, so that a run of fields reuses one buffer.
@@ -16,38 +53,19 @@ void readFieldInto(TextStream& stream, std::string& text) {
   bool afterLead = false;
   bool cut = false;  // a NUL was met: the text ends there, the field goes on
   for (int c; (c = stream.getByte()) >= 0;) {
-    char byte = static_cast<char>(c);
+    const char byte = static_cast<char>(c);
     if (afterLead) {
       // The second byte of a double-byte character is never a delimiter.
       afterLead = false;
     } else {
-      afterLead = isLeadByte(byte);
-      if (byte == '"') inQuotes = !inQuotes;
-      if ((byte == ',' || byte == '\n') && !inQuotes) return;
+      const FieldByte kind = kFieldBytes[static_cast<unsigned char>(c)];
+      afterLead = kind == kLead;
+      if (kind == kQuote) inQuotes = !inQuotes;
+      if (kind == kDelimiter && !inQuotes) return;
     }
     if (byte == '\0') cut = true;
     if (!cut) text.push_back(byte);
   }
-}
-
-// Passes over one field without keeping it; false when the file ended first.
-bool skipOneField(TextStream& stream) {
-  bool inQuotes = false;
-  bool afterLead = false;
-  for (int c; (c = stream.getByte()) >= 0;) {
-    if (afterLead) {
-      afterLead = false;
-      continue;
-    }
-    char byte = static_cast<char>(c);
-    afterLead = isLeadByte(byte);
-    if (byte == '"') {
-      inQuotes = !inQuotes;
-    } else if ((byte == ',' || byte == '\n') && !inQuotes) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // The text of a quoted field: what follows the field's first double quote, up
@@ -95,7 +113,7 @@ int readFields(TextStream& stream, std::string_view format, std::initializer_lis
   std::string field;
   for (char letter : format) {
     if (!takesDestination(letter)) {
-      skipOneField(stream);
+      skipFields(1, stream);
       continue;
     }
     readFieldInto(stream, field);
@@ -116,9 +134,45 @@ int readFields(TextStream& stream, std::string_view format, std::initializer_lis
 }
 
 int skipFields(int count, TextStream& stream) {
-  // A last field that the file ends without a comma or line end is passed
-  // over but not counted: only a delimiter completes a skipped field.
-  while (count > 0 && skipOneField(stream)) --count;
+  // The fields are passed over straight in the stream's buffer, many bytes
+  // at a time. A field ends at a comma or line end outside quotes, so at
+  // that point reading is outside quotes and after no lead byte again, as
+  // every field starts. A last field that the file ends without a comma or
+  // line end is passed over but not counted: only a delimiter completes a
+  // skipped field.
+  bool inQuotes = false;
+  bool afterLead = false;
+  while (count > 0) {
+    const std::string_view bytes = stream.buffered();
+    if (bytes.empty()) break;
+    std::size_t i = 0;
+    while (i < bytes.size() && count > 0) {
+      if (!inQuotes && !afterLead && bytes.size() - i >= 8) {
+        // Outside quotes, eight bytes without a double quote and without a
+        // byte from 0x80 up (every lead byte is one) need no walk: each of
+        // their commas and line ends ends a field. Unless the last field to
+        // skip ends among them, they are passed over at once.
+        const int delimiters = delimitersInPlainWord(bytes.data() + i);
+        if (delimiters >= 0 && delimiters < count) {
+          count -= delimiters;
+          i += 8;
+          continue;
+        }
+      }
+      const unsigned char c = static_cast<unsigned char>(bytes[i++]);
+      if (afterLead) {
+        afterLead = false;
+        continue;
+      }
+      switch (kFieldBytes[c]) {
+        case kLead: afterLead = true; break;
+        case kQuote: inQuotes = !inQuotes; break;
+        case kDelimiter: if (!inQuotes) --count; break;
+        case kPlain: break;
+      }
+    }
+    stream.consume(i);
+  }
   return count;
 }
 

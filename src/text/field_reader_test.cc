@@ -167,6 +167,31 @@ TEST(SkipFieldsTest, CountsDelimitedFields) {
   }
 }
 
+// Skipping passes over long runs of plain fields many bytes at a time; it
+// must stop exactly where reading the fields one by one does, at every
+// count and at every split of the file into chunks.
+TEST(SkipFieldsTest, StopsWhereReadingFieldByFieldStops) {
+  const std::string bytes =
+      "147,158,169,180,191,202,213,224,235,246\r\n"
+      "12345678,,9,\"a,b\",\"二行の\r\nメモ\",\x83,x,1234567890123,\r\n"
+      "\"quoted, then plain\"12345678901234567890,7\n"
+      ",,,,,,,,,,,,,,,,,\n"
+      "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\r\n"
+      "\xE0\",\"12345678,12345678\",last";
+  // The fields one by one, as readField gives them, to the end of the file.
+  Fields fields;
+  StreamFixture all(bytes);
+  while (!all.stream.buffered().empty()) fields.push_back(readField(all.stream));
+  ASSERT_EQ(fields.size(), 57u);
+  for (std::size_t chunkSize : {std::size_t{1}, std::size_t{5}, std::size_t{13}, std::size_t{1} << 20}) {
+    for (std::size_t count = 0; count < fields.size(); ++count) {
+      StreamFixture f(bytes, chunkSize);
+      ASSERT_EQ(skipFields(static_cast<int>(count), f.stream), 0) << count;
+      EXPECT_EQ(readField(f.stream), fields[count]) << "after " << count << " fields, chunks of " << chunkSize;
+    }
+  }
+}
+
 TEST(SkipFieldsTest, PastTheEndThenTextIsAbsent) {
   StreamFixture f("\"a\",\"b\"\n");
   EXPECT_EQ(skipFields(4, f.stream), 2);

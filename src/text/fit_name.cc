@@ -76,13 +76,16 @@ std::size_t cutLength(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-std::string fitName(int width, std::string_view name) {
-  if (width <= 0) return std::string();
+void fitName(int width, std::string_view name, std::string* out) {
+  if (width <= 0) {
+    out->clear();
+    return;
+  }
   const std::size_t w = static_cast<std::size_t>(width);
 
   std::string_view chosen = name;
   // Names are at most one line long; the half-width form is built on the
-  // stack so that fitting a name allocates only its result.
+  // stack so that fitting a name allocates nothing beyond its result.
   char stackBuffer[256];
   std::unique_ptr<char[]> heapBuffer;
   if (name.size() > w) {
@@ -102,8 +105,13 @@ std::string fitName(int width, std::string_view name) {
     }
   }
 
-  std::string result(w, ' ');
-  chosen.copy(result.data(), chosen.size());
+  out->assign(chosen.data(), chosen.size());
+  out->append(w - chosen.size(), ' ');
+}
+
+std::string fitName(int width, std::string_view name) {
+  std::string result;
+  fitName(width, name, &result);
   return result;
 }
 

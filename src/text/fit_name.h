@@ -10,4 +10,8 @@ namespace piyomaru {
 /// without splitting a double-byte character; then padded with spaces.
 std::string fitName(int width, std::string_view name);
 
+/// The same into `*out`, reusing its storage: a name that fits as it is costs
+/// no allocation once `*out` has held `width` bytes.
+void fitName(int width, std::string_view name, std::string* out);
+
 }  // namespace piyomaru

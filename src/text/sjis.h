@@ -3,7 +3,7 @@
 namespace piyomaru {
 
 /// A Shift-JIS lead byte: it forms one double-byte character with the byte after it.
-inline bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-inline bool isLeadByte(char c) { return isLeadByte(static_cast<unsigned char>(c)); }
+constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool isLeadByte(char c) { return isLeadByte(static_cast<unsigned char>(c)); }
 
 }  // namespace piyomaru

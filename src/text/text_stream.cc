@@ -121,9 +121,4 @@ bool TextStream::readLine(std::string_view* line, std::size_t maxBytes) {
   return true;
 }
 
-int TextStream::getByte() {
-  if (pos_ == text_.size() && !fill()) return -1;
-  return static_cast<unsigned char>(text_[pos_++]);
-}
-
 }  // namespace piyomaru

@@ -28,7 +28,19 @@ class TextStream {
   bool readLine(std::string_view* line, std::size_t maxBytes = 255);
 
   /// The next byte (0 to 255), or -1 at the end of the file.
-  int getByte();
+  int getByte() {
+    if (pos_ == text_.size() && !fill()) return -1;
+    return static_cast<unsigned char>(text_[pos_++]);
+  }
+
+  /// The bytes read ahead and not yet taken, for readers that scan many bytes
+  /// at a time; it reads on from the file when none are left, and is empty
+  /// at the end of the file. `consume` takes the first `n` of them.
+  std::string_view buffered() {
+    if (pos_ == text_.size() && !fill()) return {};
+    return std::string_view(text_).substr(pos_);
+  }
+  void consume(std::size_t n) { pos_ += n; }
 
   /// True when a read of the underlying file failed; the stream then reads as
   /// ended.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/sjis.h"
+
 namespace piyomaru {
 namespace {
 
@@ -36,6 +38,40 @@ TEST(TrimTest, CutsTheTrailingRunOfBlanks) {
   }
   // The blank of the literal is the full-width space.
   EXPECT_EQ(std::string("　"), "\x81\x40");
+}
+
+// The cut against a plain walk by characters, on texts made of the bytes
+// that matter: blanks, the bytes of a full-width space, other lead bytes and
+// second bytes, and plain letters.
+TEST(TrimTest, AgreesWithAWalkByCharactersOnEveryShortText) {
+  const char alphabet[] = {' ', '\x40', '\x81', '\x83', '\xE0', 'A', '\x5F', '\xA0'};
+  auto walkedLength = [](const std::string& text) {
+    std::size_t runStart = std::string::npos;
+    for (std::size_t i = 0; i < text.size();) {
+      const bool lead = isLeadByte(text[i]);
+      const bool blank = text[i] == ' ' || (text[i] == '\x81' && i + 1 < text.size() && text[i + 1] == '\x40');
+      if (!blank) {
+        runStart = std::string::npos;
+      } else if (runStart == std::string::npos) {
+        runStart = i;
+      }
+      i += lead ? 2 : 1;
+    }
+    return runStart == std::string::npos ? text.size() : runStart;
+  };
+  // Every text of up to six bytes over the alphabet (8^6 of them), alone,
+  // behind a longer start and before runs of spaces that span whole words
+  // of eight bytes.
+  for (int length = 0; length <= 6; ++length) {
+    int count = 1;
+    for (int i = 0; i < length; ++i) count *= 8;
+    for (int n = 0; n < count; ++n) {
+      std::string text;
+      for (int i = 0, m = n; i < length; ++i, m /= 8) text += alphabet[m % 8];
+      for (const std::string& variant : {text, "ABCDEFGHIJ" + text, text + std::string(8, ' '), text + std::string(19, ' ')})
+        ASSERT_EQ(trimTrailingBlanks(variant).size(), walkedLength(variant)) << testing::PrintToString(variant);
+    }
+  }
 }
 
 TEST(MbLengthTest, CountsTheWalkOverALoneLeadByte) {

@@ -1,0 +1,26 @@
+#include "input/correction_index.h"
+
+namespace piyomaru {
+
+CorrectionIndex::CorrectionIndex(const BonusTable& bonusTable) : table(&bonusTable), next(bonusTable.size(), -1) {
+  // The records of one owner and pilot are chained in table order: each is
+  // linked behind the last one seen so far.
+  std::vector<int32_t> lastOfName(bonusTable.size(), -1);  // per first record: the last of its chain
+  for (std::size_t i = 0; i < bonusTable.size(); ++i) {
+    const BonusRecord& record = bonusTable[i];
+    const uint32_t hash = hashName(record.pilot, hashName(record.owner));
+    const int32_t first = findName(firstOfName, hash, [&](int32_t candidate) {
+      return bonusTable[candidate].owner == record.owner && bonusTable[candidate].pilot == record.pilot;
+    });
+    const auto self = static_cast<int32_t>(i);
+    if (first < 0) {
+      insertName(firstOfName, hash, self);
+      lastOfName[i] = self;
+    } else {
+      next[lastOfName[first]] = self;
+      lastOfName[first] = self;
+    }
+  }
+}
+
+}  // namespace piyomaru

@@ -1,0 +1,73 @@
+#include "text/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace piyomaru {
+namespace {
+
+TEST(HashName, DependsOnEveryByteAndTheLength) {
+  const std::string name = "\x82\xE2\x82\xDC\x82\xBE        ";  // やまだ padded to 14 bytes
+  const uint32_t hash = hashName(name);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    std::string changed = name;
+    changed[i] ^= 1;
+    EXPECT_NE(hashName(changed), hash) << "byte " << i;
+  }
+  EXPECT_NE(hashName(name.substr(0, 6)), hashName(name));
+  EXPECT_NE(hashName(std::string(1, '\0')), hashName(""));
+  // A pair hashed through the seed is not the pair's bytes run together.
+  EXPECT_NE(hashName("B", hashName("A")), hashName("AB", hashName("")));
+}
+
+// Random insertions and erasures against a plain map, with hashes drawn from
+// a few values so that runs of colliding cells form, wrap around the end of
+// the cells and are broken up by erasures.
+TEST(NameIndex, KeepsEveryNumberThroughCollisionsAndErasures) {
+  for (uint32_t distinctHashes : {3u, 50u, 100000u}) {
+    std::mt19937 random(distinctHashes);
+    NameIndex index;
+    std::map<int32_t, uint32_t> kept;  // number -> its hash
+    // Hashes near the top of the range wrap around the end of the cells.
+    auto hashOf = [&](int32_t number) { return 0xFFFFFFFFu - static_cast<uint32_t>(number) % distinctHashes; };
+    for (int step = 0; step < 20000; ++step) {
+      const int32_t number = static_cast<int32_t>(random() % 3000);
+      if (kept.count(number)) {
+        eraseName(index, kept[number], number);
+        kept.erase(number);
+      } else {
+        insertName(index, hashOf(number), number);
+        kept[number] = hashOf(number);
+      }
+      if (step % 997 == 0 || step == 19999) {
+        ASSERT_EQ(index.count, kept.size());
+        for (int32_t n = 0; n < 3000; ++n) {
+          const int32_t found = findName(index, hashOf(n), [n](int32_t candidate) { return candidate == n; });
+          ASSERT_EQ(found, kept.count(n) ? n : -1) << "number " << n << " at step " << step;
+        }
+      }
+    }
+    eraseName(index, hashOf(7), 3001);  // never kept: nothing changes
+    EXPECT_EQ(index.count, kept.size());
+    clearNames(index);
+    EXPECT_EQ(findName(index, hashOf(kept.begin()->first), [](int32_t) { return true; }), -1);
+  }
+}
+
+TEST(NameIndex, FindsTheFirstNumberTheCallerAccepts) {
+  NameIndex index;
+  EXPECT_EQ(findName(index, 5, [](int32_t) { return true; }), -1);  // no cells at all
+  insertName(index, 5, 10);
+  insertName(index, 5, 11);
+  insertName(index, 6, 12);
+  EXPECT_EQ(findName(index, 5, [](int32_t n) { return n == 11; }), 11);
+  EXPECT_EQ(findName(index, 5, [](int32_t n) { return n == 12; }), -1);  // kept under another hash
+  EXPECT_EQ(findName(index, 6, [](int32_t) { return true; }), 12);
+}
+
+}  // namespace
+}  // namespace piyomaru
