@@ -1,9 +1,12 @@
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "driver/exit_status.h"
+#include "driver/messages.h"
 #include "driver/run.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -11,7 +14,9 @@
 #include "platform/process.h"
 #include "platform/transcoding_output_stream.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runMain(int argc, char** argv) {
   using namespace piyomaru;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::unique_ptr<FileSystem> fileSystem = makePosixFileSystem();
@@ -31,4 +36,19 @@ int main(int argc, char** argv) {
   out.flush();
   err.flush();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Out of memory before the run began (or after it ended): the same report, written directly.
+    static constexpr char kReason[] = ": Cannot allocate memory\n";
+    ssize_t written = ::write(2, piyomaru::kMsgOutOfMemory, sizeof piyomaru::kMsgOutOfMemory - 1);
+    written = ::write(2, kReason, sizeof kReason - 1);
+    (void)written;
+    return piyomaru::kExitFailure;
+  }
 }

@@ -91,21 +91,25 @@ TEST(Binary, UnwritableStandardOutputIsReported) {
 }
 
 TEST(Binary, ManyRowsToAFullDiskEndQuickly) {
-  // 100 000 owners in one unranked file: the write fails at once and the run
-  // stops formatting rows for nobody.
+  // A table as large as it can be (32768 owners in one unranked file): the
+  // first write fails and the run stops formatting rows for nobody.
   std::string path = ::testing::TempDir() + "/piyomaru_many_" + std::to_string(getpid()) + ".txt";
   {
     std::ofstream file(path, std::ios::binary);
-    for (int i = 0; i < 32000; ++i) {
+    for (int i = 0; i < 32768; ++i) {
       char line[80];
       std::snprintf(line, sizeof line, "%-16d|%-16s|%-16s|%3d-%3d-%3d|%7d|\n", i, "P", "K", 10, 5, 3, 5000);
       file << line;
     }
   }
-  Outcome o = runWithStdout("'" + path + "'", ">/dev/full");
+  for (const char* target : {">/dev/full", ">&-"}) {
+    Outcome o = runWithStdout("-SK '" + path + "'", target);
+    EXPECT_EQ(o.status, 1) << target;
+    EXPECT_NE(o.err.find(kPrefix + "並べかえちゅう\n" + kPrefix + "標準出力に書き込めなかったよ(T_T): "), std::string::npos)
+        << target << "\n" << o.err;
+    EXPECT_TRUE(o.err.ends_with(kPrefix + "おしまい\n")) << target;
+  }
   std::remove(path.c_str());
-  EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("標準出力に書き込めなかったよ(T_T): No space left on device"), std::string::npos) << o.err;
 }
 
 TEST(Binary, HelpAndVersion) {

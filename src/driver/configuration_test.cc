@@ -161,5 +161,60 @@ TEST(HostSettings, NeitherFileGivesTheMissingMessage) {
   EXPECT_EQ(here.err, kPrefix + "環境ふぁいるがないよん\n");
 }
 
+// A configuration file that exists but fails is reported and counts as one
+// that did not open: the next file in line is tried.
+TEST(ConfigurationFiles, FailuresAreReportedAndTheNextFileTried) {
+  const std::string kankyou = std::string(42, ',') + "\"FW*\"\n";
+  const std::string qz71 = std::string(78, ',') + "\"W\"\n";
+  const std::string cannotOpen = kPrefix + "ふぁいるが開けないよ(T_T) - ";
+  struct Case {
+    const char* what;
+    void (*prepare)(FakeFileSystem&);
+    std::string err;
+    std::optional<std::string> formula;
+  } cases[] = {
+      {"environment file that does not open",
+       [](FakeFileSystem& fs) { fs.failOpen("piyomaru.dat", "Permission denied"); },
+       cannotOpen + "\"piyomaru.dat\": Permission denied\n" + kPrefix + "読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n",
+       "FW*"},
+      {"environment file that vanishes after the search",
+       [](FakeFileSystem& fs) {
+         fs.removeFile("piyomaru.dat");
+         fs.addFile("PIYOMARU.DAT", "=D\n");  // found only by the case-blind search, which lists the folder
+         fs.vanishAfterListing();              // and takes the host files with it
+       },
+       cannotOpen + "\"PIYOMARU.DAT\": No such file or directory\n" + kPrefix + "環境ふぁいるがないよん\n",
+       "G2000-@10\\F10*W10*D50*+++"},
+      {"QZ713 settings file that does not open",
+       [](FakeFileSystem& fs) {
+         fs.removeFile("piyomaru.dat");
+         fs.failOpen("kankyou.dtf", "Permission denied");
+       },
+       cannotOpen + "\"kankyou.dtf\": Permission denied\n" + kPrefix + "読み込み中 -> QZ714設定ファイル\"qz71.dtf\"\n",
+       "W"},
+      {"QZ713 settings file that breaks off, no QZ714 file",
+       [](FakeFileSystem& fs) {
+         fs.removeFile("piyomaru.dat");
+         fs.removeFile("qz71.dtf");
+         fs.failReadAfter("kankyou.dtf", 20, "Input/output error");
+       },
+       kPrefix + "読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n" + cannotOpen +
+           "\"kankyou.dtf\": Input/output error\n" + kPrefix + "環境ふぁいるがないよん\n",
+       "G2000-@10\\F10*W10*D50*+++"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("piyomaru.dat", "=G\n");
+    fs.addFile("kankyou.dtf", kankyou);
+    fs.addFile("qz71.dtf", qz71);
+    c.prepare(fs);
+    Configured configured = configure(fs);
+    EXPECT_EQ(configured.status, kExitFailure) << c.what;
+    EXPECT_EQ(configured.err, c.err) << c.what;
+    EXPECT_EQ(configured.settings.formula, c.formula) << c.what;
+    EXPECT_TRUE(configured.settings.bonusTable.empty()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace piyomaru

@@ -24,12 +24,17 @@ void checkStandardOutput(RunState& run, OutputStream& out) {
   }
 }
 
-// The ranking as UTF-8 CSV or JSON instead of the table.
+// The ranking as UTF-8 CSV or JSON instead of the table. Its rows take
+// memory to build, so the whole text is built before any of it is written:
+// running out of memory half-way leaves standard output empty, never a
+// shortened ranking.
 void printExport(RunState& run, const std::vector<EntryRecord*>& entries) {
   OutputStream& out = run.io.rawOut ? *run.io.rawOut : run.io.out;
   std::vector<const EntryRecord*> rows(entries.begin(), entries.end());
-  writeExport(out, run.settings.tableFormat == TableFormat::kCsv ? ExportFormat::kCsv : ExportFormat::kJson, rows,
+  StringOutputStream text;
+  writeExport(text, run.settings.tableFormat == TableFormat::kCsv ? ExportFormat::kCsv : ExportFormat::kJson, rows,
               run.settings.sortKeys.has_value());
+  out.write(text.text());
   checkStandardOutput(run, out);
 }
 
@@ -91,6 +96,15 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   return run.status;
 }
 
+// The out-of-memory report: strerror(ENOMEM) in the C locale, written out so
+// that the report needs no allocation.
+int reportOutOfMemory(OutputStream& err) {
+  err.write(kMsgOutOfMemory);
+  err.write(": Cannot allocate memory\n");
+  err.flush();
+  return kExitFailure;
+}
+
 }  // namespace
 
 int runPiyomaru(const std::vector<std::string>& args, RunIo& io) {
@@ -98,15 +112,16 @@ int runPiyomaru(const std::vector<std::string>& args, RunIo& io) {
     RunState run{io, Settings(), CompiledFormula(), EntryTable(), EntryParserState()};
     return runPhases(run, args);
   } catch (const RunAbort& abort) {
-    if (!abort.message.empty()) printMessage(io.err, true, abort.message);
+    // Printing the message builds a line, which may itself fail.
+    try {
+      if (!abort.message.empty()) printMessage(io.err, true, abort.message);
+    } catch (const std::bad_alloc&) {
+      return reportOutOfMemory(io.err);
+    }
     io.out.flush();
     return abort.status;
   } catch (const std::bad_alloc&) {
-    // strerror(ENOMEM) in the C locale, written out so that the report needs no allocation.
-    io.err.write(kMsgOutOfMemory);
-    io.err.write(": Cannot allocate memory\n");
-    io.err.flush();
-    return kExitFailure;
+    return reportOutOfMemory(io.err);
   }
 }
 

@@ -41,9 +41,11 @@ class PosixFileSystem : public FileSystem {
 
   bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) override {
     std::string dir = directory.empty() ? "." : directory;
-    DIR* d = ::opendir(dir.c_str());
+    // Closed however the listing is left: a name that cannot be stored
+    // (out of memory) must not leave the directory open.
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
     if (!d) return false;
-    while (struct dirent* e = ::readdir(d)) {
+    while (struct dirent* e = ::readdir(d.get())) {
       DirectoryEntry entry;
       entry.name = e->d_name;
       if (entry.name == "." || entry.name == "..") continue;
@@ -56,7 +58,6 @@ class PosixFileSystem : public FileSystem {
       }
       entries->push_back(std::move(entry));
     }
-    ::closedir(d);
     return true;
   }
 
@@ -66,7 +67,12 @@ class PosixFileSystem : public FileSystem {
       *error = describeErrno(errno);
       return nullptr;
     }
-    return std::make_unique<PosixByteSource>(fd);
+    try {
+      return std::make_unique<PosixByteSource>(fd);
+    } catch (...) {
+      ::close(fd);  // the source that would own it could not be made
+      throw;
+    }
   }
 };
 

@@ -13,6 +13,13 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Closes the conversion however the function is left: growing the result
+// may run out of memory.
+struct IconvCloser {
+  iconv_t cd;
+  ~IconvCloser() { iconv_close(cd); }
+};
+
 }  // namespace
 
 std::string cp932ToUtf8(std::string_view text) {
@@ -26,6 +33,7 @@ std::string cp932ToUtf8(std::string_view text) {
     for (char c : text) utf8 += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : kReplacement;
     return utf8;
   }
+  IconvCloser closer{cd};
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
   char buffer[256];
@@ -43,7 +51,6 @@ std::string cp932ToUtf8(std::string_view text) {
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return utf8;
 }
 
