@@ -1,0 +1,43 @@
+#pragma once
+
+// Checks shared by the targets that build entries.
+
+#include <cstring>
+#include <string>
+
+#include "fuzz_check.h"
+#include "input/entry_record.h"
+
+namespace piyomaru::fuzz {
+
+inline bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// Every field alike, the figures bit for bit.
+inline bool sameEntry(const EntryRecord& a, const EntryRecord& b) {
+  return a.owner == b.owner && a.knight == b.knight && a.pilot == b.pilot && sameDouble(a.winRate, b.winRate) &&
+         sameDouble(a.fuguchiri, b.fuguchiri) && a.credits == b.credits && a.bouts == b.bouts && a.wins == b.wins &&
+         a.grade == b.grade && a.score == b.score && a.recordExtra == b.recordExtra && a.baseScore == b.baseScore &&
+         a.rank == b.rank;
+}
+
+/// What every entry the parser hands over holds: names within their columns
+/// and without a NUL (the merge key and the hand-off rely on it), no rank yet.
+inline void checkParsedEntry(const EntryRecord& entry) {
+  FUZZ_CHECK(entry.owner.size() <= 14);
+  FUZZ_CHECK(entry.pilot.size() <= 16);
+  FUZZ_CHECK(entry.knight.size() <= 16);
+  FUZZ_CHECK(entry.owner.find('\0') == std::string::npos);
+  FUZZ_CHECK(entry.pilot.find('\0') == std::string::npos);
+  FUZZ_CHECK(entry.knight.find('\0') == std::string::npos);
+  FUZZ_CHECK(entry.rank == -1);
+  // The zero rule of the derived figures.
+  if (entry.bouts < 1 || entry.score < 1) {
+    FUZZ_CHECK(sameDouble(entry.winRate, 0.0));
+    FUZZ_CHECK(sameDouble(entry.fuguchiri, 0.0));
+  } else {
+    const float rate = static_cast<float>(entry.wins) / static_cast<float>(entry.bouts);
+    FUZZ_CHECK(sameDouble(entry.winRate, static_cast<double>(rate)));
+  }
+}
+
+}  // namespace piyomaru::fuzz
