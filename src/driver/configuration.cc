@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
@@ -7,21 +5,11 @@
 #include "input/host_settings.h"
 #include "platform/find_file.h"
 #include "platform/path.h"
+#include "text/cut_column.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
 namespace {
-
-std::string_view cutAtNul(std::string_view piece) {
-  if (const void* nul = std::memchr(piece.data(), '\0', piece.size()))
-    piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
-  return piece;
-}
-
-void reportUnreadable(RunState& run, const std::string& path, const std::string& reason) {
-  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));
-  run.status = kExitFailure;
-}
 
 // The host game's settings files in the order they are tried, each with the
 // number of fields before its formula field.
@@ -50,7 +38,7 @@ OpenedFile openConfigurationFile(RunState& run, const std::string& name) {
   file.path = *path;
   std::string error;
   file.source = run.io.fileSystem.open(file.path, &error);
-  if (!file.source) reportUnreadable(run, file.path, error);
+  if (!file.source) reportUnreadableFile(run, file.path, error);
   return file;
 }
 
@@ -63,7 +51,7 @@ void readEnvironmentFile(RunState& run, TextStream& stream) {
     // the search reads the whole file and no correction is taken.
     for (;;) {
       if (!stream.readLine(&line)) return;
-      line = cutAtNul(line);
+      line = textBeforeNul(line);
       if (isFormulaLine(line)) {
         s.formula = std::string(line.substr(1));
         break;
@@ -71,7 +59,7 @@ void readEnvironmentFile(RunState& run, TextStream& stream) {
     }
   }
   while (stream.readLine(&line)) {
-    line = cutAtNul(line);
+    line = textBeforeNul(line);
     if (!isCorrectionLine(line)) continue;
     BonusRecord record;
     readCorrectionLine(record, line);
@@ -92,7 +80,7 @@ void loadHostSettings(RunState& run) {
     std::optional<std::string> formula = readHostFormula(stream, host.fieldsBeforeFormula);
     if (stream.failed()) {
       // Reading broke off: the field read may be cut short, so the file counts as one that did not open.
-      reportUnreadable(run, file.path, stream.errorText());
+      reportUnreadableFile(run, file.path, stream.errorText());
       continue;
     }
     run.settings.formula = std::move(formula);
@@ -114,7 +102,7 @@ void loadConfiguration(RunState& run) {
     if (!stream.failed()) return;
     // A file that broke off while being read counts as one that did not open:
     // nothing of it is used, and the host settings are tried.
-    reportUnreadable(run, file.path, stream.errorText());
+    reportUnreadableFile(run, file.path, stream.errorText());
     s.formula = std::move(formulaBefore);
     s.bonusTable.clear();
   }

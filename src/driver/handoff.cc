@@ -36,7 +36,7 @@ void handOffTable(RunState& run, const std::vector<EntryRecord*>& entries) {
   run.io.err.flush();
   const ChildOutcome outcome = run.io.processes.runWithSegment(argv, *image);
   if (!outcome.started) {
-    printMessage(run.io.err, true, formatMessage(kMsgCannotStartProgram, {program, outcome.error}));
+    printMessage(run.io.err, true, formatMessage(kMsgCannotStartProgram, {shownText(run, program), outcome.error}));
     run.status = kExitFailure;
   } else if (!outcome.exited || outcome.exitStatus != 0) {
     // The program speaks for itself on the error stream; we only pass its failure on.

@@ -140,3 +140,23 @@ TEST(HandOff, TableTooLargeStartsNothing) {
 
 }  // namespace
 }  // namespace piyomaru
+
+namespace piyomaru {
+namespace {
+
+TEST(HandOff, ProgramNameInTheMessageIsShownInCodePage932) {
+  FakeFileSystem fs;
+  fs.addFile("r.txt", kThree);
+  StringOutputStream out, err;
+  FakeProcessLauncher processes;
+  processes.outcome = {false, "No such file or directory", false, 0, 0};
+  RunIo io{fs, processes, out, err, /*localeUtf8=*/true};
+  // "ぷろ" as the file system (a UTF-8 locale) holds it.
+  EXPECT_EQ(runPiyomaru({"-SK", "-O\xE3\x81\xB7\xE3\x82\x8D", "r.txt"}, io), 1);
+  EXPECT_NE(err.text().find(kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - 'ぷろ': No such file or directory\n"),
+            std::string::npos)
+      << err.text();
+}
+
+}  // namespace
+}  // namespace piyomaru

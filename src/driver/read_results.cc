@@ -1,19 +1,13 @@
-#include <cstring>
-
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
+#include "text/cut_column.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
 namespace {
-
-void reportUnreadable(RunState& run, const std::string& path, const std::string& reason) {
-  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));
-  run.status = kExitFailure;
-}
 
 // Every entry is built in a record of the merge queue, whose names keep
 // their storage from line to line, and merged into the table as a copy.
@@ -25,7 +19,7 @@ void readResultFile(RunState& run, const std::string& path, const ParseContext& 
   std::string error;
   std::unique_ptr<ByteSource> source = run.io.fileSystem.open(path, &error);
   if (!source) {
-    reportUnreadable(run, path, error);
+    reportUnreadableFile(run, path, error);
     return;
   }
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
@@ -36,8 +30,7 @@ void readResultFile(RunState& run, const std::string& path, const ParseContext& 
     try {
       if (!stream.readLine(&piece)) break;
       // A line is a C string to the parser: a NUL ends its text.
-      if (const void* nul = std::memchr(piece.data(), '\0', piece.size()))
-        piece = piece.substr(0, static_cast<const char*>(nul) - piece.data());
+      piece = textBeforeNul(piece);
       entryBuilt = parseResultLine(piece, context, run.parser, &stream, &nextQueuedEntry(queue));
     } catch (...) {
       flushMerges(queue, run.table, run.settings);
@@ -46,12 +39,17 @@ void readResultFile(RunState& run, const std::string& path, const ParseContext& 
     if (entryBuilt) queueMerge(queue, run.table, run.settings);
   }
   flushMerges(queue, run.table, run.settings);
-  if (stream.failed()) reportUnreadable(run, path, stream.errorText());
+  if (stream.failed()) reportUnreadableFile(run, path, stream.errorText());
 }
 
 }  // namespace
 
 std::string shownText(const RunState& run, std::string_view bytes) { return localeTextToCp932(bytes, run.io.localeUtf8); }
+
+void reportUnreadableFile(RunState& run, const std::string& path, const std::string& reason) {
+  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));
+  run.status = kExitFailure;
+}
 
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   const ParseContext context{run.settings, run.formula};

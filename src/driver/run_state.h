@@ -22,6 +22,10 @@ struct RunState {
 /// A file name or argument as a message quotes it: in code page 932.
 std::string shownText(const RunState& run, std::string_view bytes);
 
+/// Reports a file that exists but cannot be opened or read, and makes the
+/// run's exit status 1.
+void reportUnreadableFile(RunState& run, const std::string& path, const std::string& reason);
+
 /// Reads the environment file, or else the host game's settings file, into
 /// the settings.
 void loadConfiguration(RunState& run);

@@ -6,26 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "report/layout.h"
 #include "text/cut_column.h"
 
 namespace piyomaru {
 namespace {
-
-enum class Layout { kDefault, kA, kB, kF, kN, kO, kW };
-
-// Only the layout letters, in either case, select a layout; every other byte
-// (NUL of an unset option, digits, lead bytes) falls back to the default.
-Layout layoutOf(char displayMode) {
-  switch (displayMode) {
-    case 'A': case 'a': return Layout::kA;
-    case 'B': case 'b': return Layout::kB;
-    case 'F': case 'f': return Layout::kF;
-    case 'N': case 'n': return Layout::kN;
-    case 'O': case 'o': return Layout::kO;
-    case 'W': case 'w': return Layout::kW;
-    default: return Layout::kDefault;
-  }
-}
 
 // The places one to nine, as the full-width digits of Shift-JIS.
 constexpr const char kFullWidthPlace[9][3] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};

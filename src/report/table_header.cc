@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "report/layout.h"
+
 namespace piyomaru {
 namespace {
 
@@ -30,18 +32,18 @@ constexpr FrameTexts kFrameO = {
 constexpr FrameTexts kFrameW = {kNameLabels, "   戦   績   | Ｃr |賞金| 勝 率 | ﾌｸﾞﾁﾘ |", kRuleHead,
                                 "-------------+-----+----+-------+-------+"};
 
-// The same choice as the rows make: the layout letters in either case, and
-// the default layout for every other byte.
+// The frame of the layout the rows use.
 const FrameTexts& frameOf(char displayMode) {
-  switch (displayMode) {
-    case 'A': case 'a': return kFrameA;
-    case 'B': case 'b': return kFrameB;
-    case 'F': case 'f': return kFrameF;
-    case 'N': case 'n': return kFrameN;
-    case 'O': case 'o': return kFrameO;
-    case 'W': case 'w': return kFrameW;
-    default: return kDefaultFrame;
+  switch (layoutOf(displayMode)) {
+    case Layout::kA: return kFrameA;
+    case Layout::kB: return kFrameB;
+    case Layout::kF: return kFrameF;
+    case Layout::kN: return kFrameN;
+    case Layout::kO: return kFrameO;
+    case Layout::kW: return kFrameW;
+    case Layout::kDefault: break;
   }
+  return kDefaultFrame;
 }
 
 }  // namespace

@@ -31,4 +31,10 @@ char* appendChar(char ch, char* text);
 /// none); 0 when the line is empty or begins with its line end.
 unsigned char lastCharOfLine(std::string_view line);
 
+/// The text of a line piece as the parsers see it: a NUL byte ends it.
+inline std::string_view textBeforeNul(std::string_view piece) {
+  std::size_t nul = piece.find('\0');
+  return nul == std::string_view::npos ? piece : piece.substr(0, nul);
+}
+
 }  // namespace piyomaru
