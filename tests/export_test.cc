@@ -16,6 +16,7 @@
 
 #include "driver/run.h"
 #include "platform/fake_process_launcher.h"
+#include "platform/scratch_dir_test.h"
 
 namespace {
 
@@ -40,22 +41,8 @@ struct Outcome {
 
 // Each test runs its commands in a fresh empty folder, so that no environment
 // file changes the scores: the default formula holds.
-class Export : public ::testing::Test {
+class Export : public piyomaru::ScratchDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/piyomaru-export-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string write(const std::string& name, const std::string& contents, mode_t mode = 0755) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << contents;
-    ::chmod(path.c_str(), mode);
-    return path;
-  }
-
   // `command` is a shell command line, run in the folder with the C locale.
   Outcome run(const std::string& command, const std::string& stdoutTarget = "") {
     std::string outPath = dir_ + "/.out", errPath = dir_ + "/.err";
@@ -68,8 +55,6 @@ class Export : public ::testing::Test {
   Outcome piyomaru(const std::string& arguments, const std::string& stdoutTarget = "") {
     return run(std::string("'") + PIYOMARU_BINARY + "' " + arguments, stdoutTarget);
   }
-
-  std::string dir_;
 };
 
 TEST_F(Export, CsvAndJsonOfKnownTables) {

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/scratch_dir_test.h"
+
 namespace piyomaru {
 namespace {
 
@@ -31,27 +33,11 @@ std::string patternSegment() {
   return segment;
 }
 
-class Process : public ::testing::Test {
+class Process : public ScratchDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/piyomaru-process-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string write(const std::string& name, const std::string& contents, mode_t mode = 0755) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << contents;
-    ::chmod(path.c_str(), mode);
-    return path;
-  }
-
   ChildOutcome launch(const std::vector<std::string>& argv, const std::string& segment = patternSegment()) {
     return makePosixProcessLauncher()->runWithSegment(argv, segment);
   }
-
-  std::string dir_;
 };
 
 TEST_F(Process, ChildReadsTheSegmentAndItsArguments) {
