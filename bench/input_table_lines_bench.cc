@@ -59,11 +59,10 @@ std::vector<std::string> makeLines(int kind) {
 
 void parseLines(benchmark::State& state) {
   const std::vector<std::string> lines = makeLines(static_cast<int>(state.range(0)));
-  Settings settings;
+  BonusTable bonusTable;
   // A few hundred corrections, as an environment file holds them.
-  for (int i = 0; i < 300; ++i) settings.bonusTable.push_back(BonusRecord{"owner" + std::to_string(i), "KEN", 1, 1, 1});
-  const CompiledFormula formula = compileScoreFormula(settings.formula);
-  const ParseContext context{settings, formula};
+  for (int i = 0; i < 300; ++i) bonusTable.push_back(BonusRecord{"owner" + std::to_string(i), "KEN", 1, 1, 1});
+  const ParseContext context{ParseOptions{true, bonusTable}};
   EntryParserState parser;
   EntryRecord entry;
   const bool entries = state.range(0) < 3;

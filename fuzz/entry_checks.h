@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 
 namespace piyomaru::fuzz {
 
@@ -21,7 +21,8 @@ inline bool sameEntry(const EntryRecord& a, const EntryRecord& b) {
 }
 
 /// What every entry the parser hands over holds: names within their columns
-/// and without a NUL (the merge key and the hand-off rely on it), no rank yet.
+/// and without a NUL (the merge key and the hand-off rely on it), no rank and
+/// no derived figures yet.
 inline void checkParsedEntry(const EntryRecord& entry) {
   FUZZ_CHECK(entry.owner.size() <= 14);
   FUZZ_CHECK(entry.pilot.size() <= 16);
@@ -30,14 +31,9 @@ inline void checkParsedEntry(const EntryRecord& entry) {
   FUZZ_CHECK(entry.pilot.find('\0') == std::string::npos);
   FUZZ_CHECK(entry.knight.find('\0') == std::string::npos);
   FUZZ_CHECK(entry.rank == -1);
-  // The zero rule of the derived figures.
-  if (entry.bouts < 1 || entry.score < 1) {
-    FUZZ_CHECK(sameDouble(entry.winRate, 0.0));
-    FUZZ_CHECK(sameDouble(entry.fuguchiri, 0.0));
-  } else {
-    const float rate = static_cast<float>(entry.wins) / static_cast<float>(entry.bouts);
-    FUZZ_CHECK(sameDouble(entry.winRate, static_cast<double>(rate)));
-  }
+  // The derived figures are left to the scoring.
+  FUZZ_CHECK(entry.score == 0 && entry.baseScore == 0);
+  FUZZ_CHECK(sameDouble(entry.winRate, 0.0) && sameDouble(entry.fuguchiri, 0.0));
 }
 
 }  // namespace piyomaru::fuzz

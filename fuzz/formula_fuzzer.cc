@@ -3,8 +3,8 @@
 // credits), and compared with an interpreter that reads the formula text
 // byte by byte on one value stack kept for the whole run, as the formula
 // language describes it. A division by zero and a result too large end the
-// run with RunAbort (131, 132), which must reach this target and nothing
-// else; every other result is the interpreter's 16-bit score.
+// run: the evaluation throws FormulaFailure, which must reach this target and
+// nothing else; every other result is the interpreter's 16-bit score.
 //
 // Input: two entries of 12 bytes (bouts, wins, grade, recordExtra as 16 bits,
 // credits as 32 bits, all little-endian), the base credits (32 bits), then the
@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "scoring/derived_figures.h"
@@ -123,10 +123,9 @@ bool checkEntry(const CompiledFormula& formula, const std::string& text, Referen
   const EntryRecord before = entry;
   try {
     fillDerivedFigures(entry, formula, baseCredits);
-  } catch (const RunAbort& abort) {
-    FUZZ_CHECK(abort.status == (score.abortStatus ? score.abortStatus : base.abortStatus));
-    FUZZ_CHECK(abort.status == kExitDivisionByZero || abort.status == kExitFormulaOverflow);
-    FUZZ_CHECK(!abort.message.empty());
+  } catch (const FormulaFailure& failure) {
+    const int status = failure.error == FormulaError::kDivisionByZero ? kExitDivisionByZero : kExitFormulaOverflow;
+    FUZZ_CHECK(status == (score.abortStatus ? score.abortStatus : base.abortStatus));
     return false;
   }
   FUZZ_CHECK(score.abortStatus == 0 && base.abortStatus == 0);

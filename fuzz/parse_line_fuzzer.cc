@@ -16,11 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
-#include "scoring/score_formula.h"
 #include "text/cut_column.h"
 #include "text/fit_name.h"
 #include "text/trim.h"
@@ -48,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t control = data[0];
   std::size_t pos = 1;
 
-  Settings settings;
-  settings.readQuotedEntries = (control & 0x80) == 0;
+  const bool readQuotedEntries = (control & 0x80) == 0;
+  BonusTable bonusTable;
   const int records = control & 3;
   std::size_t recordBytes = static_cast<std::size_t>(records) * 6;
   if (size < pos + recordBytes) return 0;
@@ -70,11 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     record.boutsWraps = read16(recordData + 6 * i);
     record.winsWraps = read16(recordData + 6 * i + 2);
     record.creditsWraps = read16(recordData + 6 * i + 4);
-    settings.bonusTable.push_back(record);
+    bonusTable.push_back(record);
   }
 
-  const CompiledFormula formula = compileScoreFormula(settings.formula);
-  const ParseContext context{settings, formula};
+  const ParseContext context{ParseOptions{readQuotedEntries, bonusTable}};
   EntryParserState state;
   state.quotedState = static_cast<int16_t>((control >> 5) & 3);
   if (state.quotedState == 1 || state.quotedState == 2) {
@@ -101,12 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(reusedState.quotedState == state.quotedState);
   FUZZ_CHECK(sameEntry(reusedState.pendingEntry, state.pendingEntry));
   // Only a line that is read as a quoted line may leave a state of its own.
-  if (settings.readQuotedEntries || stateBefore <= 2) FUZZ_CHECK(state.quotedState >= 0 && state.quotedState <= 2);
+  if (readQuotedEntries || stateBefore <= 2) FUZZ_CHECK(state.quotedState >= 0 && state.quotedState <= 2);
 
   // The line as a table line alone: no corrections, no quoted entries.
-  Settings plainSettings;
-  plainSettings.readQuotedEntries = false;
-  const ParseContext plainContext{plainSettings, formula};
+  const BonusTable noCorrections;
+  const ParseContext plainContext{ParseOptions{false, noCorrections}};
   EntryParserState plainState;
   const std::optional<EntryRecord> plain = parseResultLine(line, plainContext, plainState, nullptr);
   if (plain) {
@@ -125,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // the records that apply; only a wide line takes them.
     EntryRecord expected = *plain;
     if (wide) {
-      for (const BonusRecord& bonus : settings.bonusTable) {
+      for (const BonusRecord& bonus : bonusTable) {
         if (bonus.owner != ownerColumn || bonus.pilot != pilotColumn) continue;
         expected.bouts = wrap16(expected.bouts + 100 * bonus.boutsWraps);
         expected.wins = wrap16(expected.wins + 100 * bonus.winsWraps);
@@ -133,17 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                 static_cast<uint32_t>(100000 * static_cast<int64_t>(bonus.creditsWraps)));
       }
     }
-    // The derived figures follow the corrected counts.
     EntryRecord actual = *entry;
     FUZZ_CHECK(actual.owner == expected.owner && actual.pilot == expected.pilot && actual.knight == expected.knight);
     FUZZ_CHECK(actual.bouts == expected.bouts && actual.wins == expected.wins && actual.credits == expected.credits);
     FUZZ_CHECK(actual.grade == expected.grade && actual.recordExtra == expected.recordExtra);
-    FUZZ_CHECK(actual.score == evaluateScoreFormula(formula, actual, actual.credits));
-    FUZZ_CHECK(actual.baseScore == evaluateScoreFormula(formula, actual, settings.baseCredits));
     return 0;
   }
 
-  if (!settings.readQuotedEntries) {
+  if (!readQuotedEntries) {
     FUZZ_CHECK(!entry);
     FUZZ_CHECK(state.quotedState == stateBefore);
     return 0;

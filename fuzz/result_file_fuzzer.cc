@@ -23,11 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
-#include "scoring/score_formula.h"
 #include "text/field_reader.h"
 #include "text/memory_byte_source.h"
 #include "text/sjis.h"
@@ -208,13 +206,9 @@ void checkReads(std::string_view raw, std::size_t chunk, std::size_t failAt, uin
 // into one entry whose names keep their storage from line to line, as the
 // driver does. Both must read the same lines and give the same entries.
 void checkParser(std::string_view raw, std::size_t chunk, std::size_t failAt, bool readQuoted) {
-  Settings settings;
-  settings.readQuotedEntries = readQuoted;
-  const CompiledFormula formula = compileScoreFormula(settings.formula);
-  const ParseContext context{settings, formula};
-  Settings plainSettings;
-  plainSettings.readQuotedEntries = false;
-  const ParseContext plainContext{plainSettings, formula};
+  const BonusTable noCorrections;
+  const ParseContext context{ParseOptions{readQuoted, noCorrections}};
+  const ParseContext plainContext{ParseOptions{false, noCorrections}};
 
   EntryParserState state, reusedState;
   MemoryByteSource source{std::string(raw), chunk, failAt}, reusedSource{std::string(raw), chunk, failAt};

@@ -24,15 +24,15 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run.h"
-#include "driver/segment_layout.h"
+#include "handoff/segment_layout.h"
 #include "fuzz_check.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process_launcher.h"
 #include "platform/output_stream.h"
-#include "report/segment_reader.h"
+#include "handoff/segment_reader.h"
 
 namespace piyomaru::fuzz {
 namespace {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run.h"
 #include "platform/encoding.h"

@@ -1,6 +1,6 @@
 #include "driver/entry_table.h"
 
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 #include "driver/messages.h"
 #include "text/trim.h"
 

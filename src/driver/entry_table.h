@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/settings.h"
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 #include "text/name_index.h"
 
 namespace piyomaru {

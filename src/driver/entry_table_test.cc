@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 
 namespace piyomaru {
 namespace {

@@ -5,7 +5,7 @@
 #include "input/test_lines.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process_launcher.h"
-#include "report/segment_reader.h"
+#include "handoff/segment_reader.h"
 
 namespace piyomaru {
 namespace {

@@ -22,6 +22,8 @@ inline constexpr char kMsgCannotOpen[] = "ふぁいるが開けないよ(T_T) - 
 inline constexpr char kMsgTooManyEntries[] = "えんとりーが多すぎるよ(T_T) - 最大 32768 件";
 inline constexpr char kMsgStdoutFailed[] = "標準出力に書き込めなかったよ(T_T): %s";
 inline constexpr char kMsgCannotStartProgram[] = "外部ぷろぐらむを起動できないよ(T_T) - '%s': %s";
+inline constexpr char kMsgDivisionByZero[] = "浮動小数点エラー: ゼロで割りました(T_T)";
+inline constexpr char kMsgFormulaOverflow[] = "浮動小数点エラー: 値が大きすぎて変換できません(T_T)";
 inline constexpr char kMsgTableTooLarge[] = "表が大きすぎて外部ぷろぐらむに渡せないよ(T_T)";
 
 }  // namespace piyomaru

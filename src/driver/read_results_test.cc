@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 

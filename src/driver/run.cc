@@ -12,9 +12,61 @@
 #include "report/export_writer.h"
 #include "report/ranking_row.h"
 #include "report/table_header.h"
+#include "platform/path.h"
+#include "scoring/derived_figures.h"
+#include "text/cut_column.h"
+#include "text/text_stream.h"
 
 namespace piyomaru {
 namespace {
+
+// One result file through the pipeline, line by line: parse the line into an
+// entry, score the entry, merge it into the table. Every entry is built in a
+// record of the merge queue, whose names keep their storage from line to
+// line, and merged into the table as a copy. The queue merges an entry a few
+// entries later; the entries that wait in it are merged at the end of the
+// file, and before an exception that reading or scoring throws goes on, so
+// that the run ends as it would have, had every entry been merged at once (a
+// table that overflows ends it first).
+void readResultFile(RunState& run, const std::string& path, const ParseContext& context, MergeQueue& queue) {
+  std::string error;
+  std::unique_ptr<ByteSource> source = run.io.fileSystem.open(path, &error);
+  if (!source) {
+    reportUnreadableFile(run, path, error);
+    return;
+  }
+  printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
+  TextStream stream(*source);
+  std::string_view piece;
+  for (;;) {
+    bool entryBuilt = false;
+    try {
+      if (!stream.readLine(&piece)) break;
+      // A line is a C string to the parser: a NUL ends its text.
+      piece = textBeforeNul(piece);
+      EntryRecord& entry = nextQueuedEntry(queue);
+      entryBuilt = parseResultLine(piece, context, run.parser, &stream, &entry);
+      if (entryBuilt) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
+    } catch (...) {
+      flushMerges(queue, run.table, run.settings);
+      throw;
+    }
+    if (entryBuilt) queueMerge(queue, run.table, run.settings);
+  }
+  flushMerges(queue, run.table, run.settings);
+  if (stream.failed()) reportUnreadableFile(run, path, stream.errorText());
+}
+
+// Every result file that the arguments name, in order, into the table.
+void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
+  const ParseContext context{ParseOptions{run.settings.readQuotedEntries, run.settings.bonusTable}};
+  MergeQueue queue;
+  for (const std::string& arg : fileArgs)
+    for (const std::string& path : findMatchingFiles(run.io.fileSystem, arg)) readResultFile(run, path, context, queue);
+  // A quoted entry still unfinished after the last file is discarded.
+  run.parser.quotedState = 0;
+  run.parser.pendingEntry = EntryRecord();
+}
 
 // A failed write to standard output loses the ranking: say so.
 void checkStandardOutput(RunState& run, OutputStream& out) {
@@ -105,6 +157,24 @@ int reportOutOfMemory(OutputStream& err) {
   return kExitFailure;
 }
 
+// The end of a run that something below it cut short.
+int endAbortedRun(RunIo& io, const RunAbort& abort) {
+  // Printing the message builds a line, which may itself fail.
+  try {
+    if (!abort.message.empty()) printMessage(io.err, true, abort.message);
+  } catch (const std::bad_alloc&) {
+    return reportOutOfMemory(io.err);
+  }
+  io.out.flush();
+  return abort.status;
+}
+
+// A formula that gives no score ends the run with a status of its own.
+RunAbort abortOfFormula(const FormulaFailure& failure) {
+  if (failure.error == FormulaError::kDivisionByZero) return RunAbort{kExitDivisionByZero, kMsgDivisionByZero};
+  return RunAbort{kExitFormulaOverflow, kMsgFormulaOverflow};
+}
+
 }  // namespace
 
 int runPiyomaru(const std::vector<std::string>& args, RunIo& io) {
@@ -112,14 +182,13 @@ int runPiyomaru(const std::vector<std::string>& args, RunIo& io) {
     RunState run{io, Settings(), CompiledFormula(), EntryTable(), EntryParserState()};
     return runPhases(run, args);
   } catch (const RunAbort& abort) {
-    // Printing the message builds a line, which may itself fail.
+    return endAbortedRun(io, abort);
+  } catch (const FormulaFailure& failure) {
     try {
-      if (!abort.message.empty()) printMessage(io.err, true, abort.message);
+      return endAbortedRun(io, abortOfFormula(failure));
     } catch (const std::bad_alloc&) {
       return reportOutOfMemory(io.err);
     }
-    io.out.flush();
-    return abort.status;
   } catch (const std::bad_alloc&) {
     return reportOutOfMemory(io.err);
   }

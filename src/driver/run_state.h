@@ -1,7 +1,7 @@
 #pragma once
 
 #include "driver/entry_table.h"
-#include "driver/exit_status.h"
+#include "core/exit_status.h"
 #include "driver/run.h"
 #include "driver/settings.h"
 #include "input/parse_result_line.h"
@@ -29,8 +29,5 @@ void reportUnreadableFile(RunState& run, const std::string& path, const std::str
 /// Reads the environment file, or else the host game's settings file, into
 /// the settings.
 void loadConfiguration(RunState& run);
-
-/// Reads every result file the arguments name and merges their entries.
-void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs);
 
 }  // namespace piyomaru

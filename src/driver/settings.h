@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/bonus_record.h"
+#include "core/bonus_record.h"
 
 namespace piyomaru {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/bonus_record.h"
+#include "core/bonus_record.h"
 #include "text/name_index.h"
 
 namespace piyomaru {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "input/bonus_record.h"
+#include "core/bonus_record.h"
 
 namespace piyomaru {
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "input/quoted_entry.h"
-#include "scoring/derived_figures.h"
 #include "text/cut_column.h"
 #include "text/decimal.h"
 #include "text/fit_name.h"
@@ -196,12 +195,11 @@ bool parseResultLine(std::string_view line, const ParseContext& context, EntryPa
       state.quotedState = 0;
       state.pendingEntry = EntryRecord();
     }
-    fillDerivedFigures(*entry, context.formula, context.settings.baseCredits);
     return true;
   }
   // The quoted record format is read only while it is switched on.
-  if (!context.settings.readQuotedEntries) return false;
-  std::optional<EntryRecord> quoted = parseQuotedLine(line, context, state, currentStream);
+  if (!context.readQuotedEntries) return false;
+  std::optional<EntryRecord> quoted = parseQuotedLine(line, state, currentStream);
   if (!quoted) return false;
   *entry = std::move(*quoted);
   return true;

@@ -4,10 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/settings.h"
+#include "core/bonus_record.h"
+#include "core/entry_record.h"
 #include "input/correction_index.h"
-#include "input/entry_record.h"
-#include "scoring/score_formula.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
@@ -20,21 +19,27 @@ struct EntryParserState {
   EntryRecord pendingEntry;
 };
 
-/// What the parser reads besides the line. The settings' correction table
-/// is indexed when the context is made, and must not change after that.
-struct ParseContext {
-  ParseContext(const Settings& settings, const CompiledFormula& formula)
-      : settings(settings), formula(formula), corrections(settings.bonusTable) {}
+/// The run's options that the parser reads besides the line.
+struct ParseOptions {
+  bool readQuotedEntries = true;
+  const BonusTable& bonusTable;  ///< the overflow corrections of wide lines
+};
 
-  const Settings& settings;
-  const CompiledFormula& formula;
+/// What the parser reads besides the line. The correction table is indexed
+/// when the context is made, and must not change after that.
+struct ParseContext {
+  explicit ParseContext(const ParseOptions& options)
+      : readQuotedEntries(options.readQuotedEntries), corrections(options.bonusTable) {}
+
+  bool readQuotedEntries;
   CorrectionIndex corrections;
 };
 
 /// Builds an entry from one line of a result file (its text up to any NUL,
 /// line end included when it has one): a wide, standard or unranked table
 /// line, or the last line of a quoted entry, whose remaining fields are read
-/// from `currentStream`. Gives nothing for every other line.
+/// from `currentStream`. Gives nothing for every other line. The entry holds
+/// what the line gives; its derived figures are left to the scoring.
 std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
                                            EntryParserState& state, TextStream* currentStream);
 

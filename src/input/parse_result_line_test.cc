@@ -157,16 +157,15 @@ TEST(ParseTableLine, CorrectionsWrapIn16And32Bits) {
   EXPECT_EQ(entry->credits, static_cast<int32_t>(34500u + 3000000000u));
 }
 
-TEST(ParseResultLine, FillsTheDerivedFigures) {
-  Settings settings;
-  CompiledFormula formula = compileScoreFormula(settings.formula);
+TEST(ParseResultLine, GivesTheLinesFiguresAndNothingForOtherLines) {
+  const BonusTable none;
   EntryParserState state;
-  ParseContext context{settings, formula};
+  ParseContext context{ParseOptions{true, none}};
   auto entry = parseResultLine(standardLine("やまだ", "KEN", "GALAHAD"), context, state, nullptr);
   ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->score, 4250);
-  EXPECT_EQ(entry->baseScore, 1000);
-  EXPECT_DOUBLE_EQ(entry->winRate, 0.6000000238418579);
+  EXPECT_EQ(entry->bouts, 25);
+  EXPECT_EQ(entry->wins, 15);
+  EXPECT_EQ(entry->credits, 34500);
   EXPECT_FALSE(parseResultLine("ランキング表\n", context, state, nullptr));
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "scoring/derived_figures.h"
 #include "text/cut_column.h"
 #include "text/decimal.h"
 #include "text/field_reader.h"
@@ -84,7 +83,7 @@ std::string fittedText(const std::optional<std::string>& text) {
 // Reads the fields after the record line into the entry under way and hands
 // the entry over. The fields are read whatever they hold: past the end of the
 // file each one reads as empty.
-EntryRecord finishEntry(EntryParserState& state, TextStream& stream, const ParseContext& context) {
+EntryRecord finishEntry(EntryParserState& state, TextStream& stream) {
   EntryRecord entry = std::move(state.pendingEntry);
   state.pendingEntry = EntryRecord();
   state.quotedState = kNoEntry;
@@ -97,16 +96,14 @@ EntryRecord finishEntry(EntryParserState& state, TextStream& stream, const Parse
   readFields(stream, kKnightFormat, {&knight});
   entry.knight = fittedText(knight);
   skipFields(kFieldsAfterKnight, stream);
-
   // Quoted entries hold their figures whole: no overflow correction applies.
-  fillDerivedFigures(entry, context.formula, context.settings.baseCredits);
   return entry;
 }
 
 }  // namespace
 
-std::optional<EntryRecord> parseQuotedLine(std::string_view line, const ParseContext& context,
-                                           EntryParserState& state, TextStream* currentStream) {
+std::optional<EntryRecord> parseQuotedLine(std::string_view line, EntryParserState& state,
+                                           TextStream* currentStream) {
   switch (state.quotedState) {
     case kNoEntry:
       if (std::optional<int32_t> credits = creditsOfLine(line)) {
@@ -126,11 +123,11 @@ std::optional<EntryRecord> parseQuotedLine(std::string_view line, const ParseCon
     case kAwaitingRecord:
       // The record line's own text is not kept: it marks where the fields begin.
       if (!isQuotedLine(line)) return std::nullopt;
-      if (currentStream) return finishEntry(state, *currentStream, context);
+      if (currentStream) return finishEntry(state, *currentStream);
       {
         EndedFile ended;
         TextStream none(ended);
-        return finishEntry(state, none, context);
+        return finishEntry(state, none);
       }
 
     default:

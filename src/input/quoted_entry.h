@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 #include "input/parse_result_line.h"
 #include "text/text_stream.h"
 
@@ -16,7 +16,7 @@ namespace piyomaru {
 /// `currentStream` right where the record line ended (a null stream reads as
 /// a file that has ended). Gives the finished entry on the record line, and
 /// nothing for every other line.
-std::optional<EntryRecord> parseQuotedLine(std::string_view line, const ParseContext& context,
-                                           EntryParserState& state, TextStream* currentStream);
+std::optional<EntryRecord> parseQuotedLine(std::string_view line, EntryParserState& state,
+                                           TextStream* currentStream);
 
 }  // namespace piyomaru

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "input/test_lines.h"
-#include "scoring/derived_figures.h"
 #include "text/memory_byte_source.h"
 
 namespace piyomaru {
@@ -62,14 +61,14 @@ std::string quotedEntry(std::string_view credits = "1200,300", std::string_view 
 }
 
 struct Parser {
-  Settings settings;
-  CompiledFormula formula = compileScoreFormula(settings.formula);
+  bool readQuotedEntries = true;
+  BonusTable bonusTable;
   EntryParserState state;
 
   // Hands every line of `file` to the parser as the driver does, with the
   // parser reading on from the same stream.
   std::vector<EntryRecord> readFile(const std::string& file, std::size_t chunkSize = 4096) {
-    ParseContext context{settings, formula};
+    ParseContext context{ParseOptions{readQuotedEntries, bonusTable}};
     MemoryByteSource source(file, chunkSize);
     TextStream stream(source);
     std::vector<EntryRecord> entries;
@@ -83,7 +82,7 @@ struct Parser {
   }
 
   std::optional<EntryRecord> line(std::string_view text) {
-    return parseResultLine(text, ParseContext{settings, formula}, state, nullptr);
+    return parseResultLine(text, ParseContext{ParseOptions{readQuotedEntries, bonusTable}}, state, nullptr);
   }
 };
 
@@ -164,15 +163,6 @@ TEST(QuotedEntry, CompleteEntryAndTheTableLineAfterIt) {
   EXPECT_EQ(e.bouts, 25);
   EXPECT_EQ(e.grade, 12);
   EXPECT_EQ(e.credits, 1500);
-  // The derived figures are those of the same figures read any other way.
-  EntryRecord expected = e;
-  expected.score = expected.baseScore = 0;
-  expected.winRate = expected.fuguchiri = 0;
-  fillDerivedFigures(expected, p.formula, p.settings.baseCredits);
-  EXPECT_NE(e.score, 0);
-  EXPECT_EQ(e.score, expected.score);
-  EXPECT_EQ(e.baseScore, expected.baseScore);
-  EXPECT_DOUBLE_EQ(e.winRate, 0.6000000238418579);
   EXPECT_EQ(entries[1].owner, "TABLE");
   EXPECT_EQ(p.state.quotedState, 0);
 }
@@ -281,7 +271,7 @@ TEST(QuotedEntry, TableLineEndsTheEntryUnderWay) {
 
 TEST(QuotedEntry, SwitchedOffNoLineIsQuoted) {
   Parser p;
-  p.settings.readQuotedEntries = false;
+  p.readQuotedEntries = false;
   std::vector<EntryRecord> entries = p.readFile(quotedEntry() + standardLine("TABLE", "P", "K"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].owner, "TABLE");

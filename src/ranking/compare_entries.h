@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 
 namespace piyomaru {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 #include "platform/output_stream.h"
 
 namespace piyomaru {

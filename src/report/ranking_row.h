@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 #include "platform/output_stream.h"
 
 namespace piyomaru {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 #include "scoring/score_formula.h"
 
 namespace piyomaru {

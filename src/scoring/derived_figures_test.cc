@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/exit_status.h"
 
 namespace piyomaru {
 namespace {
@@ -107,9 +106,9 @@ TEST(DerivedFigures, FormulaFailureEndsTheRun) {
   EntryRecord entry = makeEntry(0, 0, 0, 0);
   try {
     fillDerivedFigures(entry, compileScoreFormula(std::string("WF/")), 2000);
-    ADD_FAILURE() << "no RunAbort";
-  } catch (const RunAbort& abort) {
-    EXPECT_EQ(abort.status, kExitDivisionByZero);
+    ADD_FAILURE() << "no formula failure";
+  } catch (const FormulaFailure& failure) {
+    EXPECT_EQ(failure.error, FormulaError::kDivisionByZero);
   }
 }
 

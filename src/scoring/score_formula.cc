@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "driver/exit_status.h"
-
 namespace piyomaru {
 
 namespace {
@@ -84,13 +82,13 @@ void translateToSteps(CompiledFormula& compiled) {
 }
 
 [[noreturn]] void throwDivisionByZero() {
-  throw RunAbort{kExitDivisionByZero, "浮動小数点エラー: ゼロで割りました(T_T)"};
+  throw FormulaFailure{FormulaError::kDivisionByZero};
 }
 
 // The score of a formula's result, or the end of the run when it is too large.
 int16_t toCheckedScore(double result) {
   if (!(std::fabs(result) < kConvertibleLimit)) {  // also catches infinities and NaN
-    throw RunAbort{kExitFormulaOverflow, "浮動小数点エラー: 値が大きすぎて変換できません(T_T)"};
+    throw FormulaFailure{FormulaError::kUnconvertible};
   }
   return toScore(result);
 }

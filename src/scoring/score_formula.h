@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 
 namespace piyomaru {
 
@@ -29,6 +29,13 @@ struct FormulaStep {
   double number = 0.0;  ///< for kNumber
 };
 
+/// Why a formula gave no score: it divided by zero, or its result is too
+/// large to convert to a score. The evaluation throws it; the run ends on it.
+enum class FormulaError { kDivisionByZero, kUnconvertible };
+struct FormulaFailure {
+  FormulaError error;
+};
+
 /// A score formula translated once for the run.
 struct CompiledFormula {
   std::vector<FormulaToken> tokens;
@@ -39,8 +46,8 @@ struct CompiledFormula {
 CompiledFormula compileScoreFormula(const std::optional<std::string>& formula);
 
 /// The formula's 16-bit score for `entry` with `credits` as operand G.
-/// Throws RunAbort (131) on a division by zero and (132) when the result
-/// cannot be converted.
+/// Throws FormulaFailure on a division by zero and when the result cannot be
+/// converted.
 int16_t evaluateScoreFormula(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits);
 
 /// The scores of `entry` for two credits values, worked out side by side:

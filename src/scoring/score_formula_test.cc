@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-
-#include "driver/exit_status.h"
 
 namespace piyomaru {
 namespace {
@@ -24,15 +23,15 @@ int16_t score(const std::string& formula, const EntryRecord& entry = EntryRecord
   return evaluateScoreFormula(compileScoreFormula(formula), entry, credits);
 }
 
-// Runs the formula expecting the run to end; gives the exit status and message.
-RunAbort abortOf(const std::string& formula, const EntryRecord& entry = EntryRecord{}, int32_t credits = 0) {
+// Runs the formula expecting it to fail; gives why, or nothing when it gave a score.
+std::optional<FormulaError> failureOf(const std::string& formula, const EntryRecord& entry = EntryRecord{},
+                                      int32_t credits = 0) {
   try {
     score(formula, entry, credits);
-  } catch (const RunAbort& abort) {
-    return abort;
+  } catch (const FormulaFailure& failure) {
+    return failure.error;
   }
-  ADD_FAILURE() << "no RunAbort for formula \"" << formula << "\"";
-  return RunAbort{kExitCompleted, ""};
+  return std::nullopt;
 }
 
 TEST(ScoreFormula, DefaultFormulaOnWorkedEntry) {
@@ -168,8 +167,6 @@ TEST(ScoreFormula, StackStaysWithinItsSlots) {
 }
 
 TEST(ScoreFormula, DivisionByZeroEndsTheRun) {
-  const std::string message = "浮動小数点エラー: ゼロで割りました(T_T)";
-  ASSERT_EQ(message.substr(0, 4), "\x95\x82\x93\xAE");  // CP932 bytes of the message
   const struct {
     const char* formula;
   } cases[] = {
@@ -181,14 +178,11 @@ TEST(ScoreFormula, DivisionByZeroEndsTheRun) {
       {"1 2 3 3-/"},        // a divisor worked out by the formula
   };
   for (const auto& c : cases) {
-    const RunAbort abort = abortOf(c.formula, makeEntry(0, 0));
-    EXPECT_EQ(abort.status, kExitDivisionByZero) << c.formula;
-    EXPECT_EQ(abort.message, message) << c.formula;
+    EXPECT_EQ(failureOf(c.formula, makeEntry(0, 0)), FormulaError::kDivisionByZero) << c.formula;
   }
 }
 
 TEST(ScoreFormula, UnconvertibleResultEndsTheRun) {
-  const std::string message = "浮動小数点エラー: 値が大きすぎて変換できません(T_T)";
   const std::string huge(10000, '9');  // grows to infinity digit by digit
   const std::string cases[] = {
       "4294967296",
@@ -198,9 +192,7 @@ TEST(ScoreFormula, UnconvertibleResultEndsTheRun) {
       huge + " " + huge + "-",  // infinity minus infinity: NaN
   };
   for (const std::string& formula : cases) {
-    const RunAbort abort = abortOf(formula);
-    EXPECT_EQ(abort.status, kExitFormulaOverflow) << formula.substr(0, 40);
-    EXPECT_EQ(abort.message, message);
+    EXPECT_EQ(failureOf(formula), FormulaError::kUnconvertible) << formula.substr(0, 40);
   }
   // Only slot 1 is converted: a huge value left above it is dropped.
   EXPECT_EQ(score("7 " + huge), 7);
@@ -225,19 +217,19 @@ TEST(ScoreFormula, TwoCreditsSideBySide) {
   const CompiledFormula compiled = compileScoreFormula(std::string("GG*1G/+"));
   const struct {
     int32_t first, second;
-    int status;
+    FormulaError error;
   } failures[] = {
-      {100000, 0, kExitFormulaOverflow},  // the first fails at its end, before the second divides
-      {0, 100000, kExitDivisionByZero},
-      {1, 0, kExitDivisionByZero},        // the first comes through; the second divides by zero
-      {1, 100000, kExitFormulaOverflow},
+      {100000, 0, FormulaError::kUnconvertible},  // the first fails at its end, before the second divides
+      {0, 100000, FormulaError::kDivisionByZero},
+      {1, 0, FormulaError::kDivisionByZero},      // the first comes through; the second divides by zero
+      {1, 100000, FormulaError::kUnconvertible},
   };
   for (const auto& f : failures) {
     try {
       evaluateScoreFormulaTwice(compiled, entry, f.first, f.second);
-      ADD_FAILURE() << "no RunAbort for G " << f.first << " and " << f.second;
-    } catch (const RunAbort& abort) {
-      EXPECT_EQ(abort.status, f.status) << "G " << f.first << " and " << f.second;
+      ADD_FAILURE() << "no failure for G " << f.first << " and " << f.second;
+    } catch (const FormulaFailure& failure) {
+      EXPECT_EQ(failure.error, f.error) << "G " << f.first << " and " << f.second;
     }
   }
   EXPECT_EQ(evaluateScoreFormulaTwice(compiled, entry, 1, 2).second, 4);  // 4 + 0.5

@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/segment_layout.h"
+#include "handoff/segment_layout.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
 #include "report/export_writer.h"
-#include "report/segment_reader.h"
+#include "handoff/segment_reader.h"
 
 namespace {
 

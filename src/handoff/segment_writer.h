@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 
 namespace piyomaru {
 
 /// The 64 KiB hand-off segment image of `entries` in table order (layout in
-/// driver/segment_layout.h), or nothing when the table does not fit in it.
+/// handoff/segment_layout.h), or nothing when the table does not fit in it.
 /// Without `ranked` every record's rank is -1.
 std::optional<std::string> buildSegmentImage(const std::vector<EntryRecord*>& entries, bool ranked);
 

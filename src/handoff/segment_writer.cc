@@ -1,9 +1,9 @@
-#include "driver/segment.h"
+#include "handoff/segment_writer.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "driver/segment_layout.h"
+#include "handoff/segment_layout.h"
 
 namespace piyomaru {
 namespace {

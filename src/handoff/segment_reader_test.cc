@@ -1,11 +1,11 @@
-#include "report/segment_reader.h"
+#include "handoff/segment_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "driver/segment_layout.h"
+#include "handoff/segment_layout.h"
 
 namespace piyomaru {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/entry_record.h"
+#include "core/entry_record.h"
 
 namespace piyomaru {
 

@@ -1,8 +1,8 @@
-#include "driver/segment.h"
+#include "handoff/segment_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/segment_layout.h"
+#include "handoff/segment_layout.h"
 
 namespace piyomaru {
 namespace {

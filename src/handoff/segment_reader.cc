@@ -1,9 +1,9 @@
-#include "report/segment_reader.h"
+#include "handoff/segment_reader.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "driver/segment_layout.h"
+#include "handoff/segment_layout.h"
 
 namespace piyomaru {
 namespace {

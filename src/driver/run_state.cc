@@ -1,0 +1,16 @@
+#include "driver/run_state.h"
+
+#include "driver/diagnostics.h"
+#include "driver/messages.h"
+#include "platform/encoding.h"
+
+namespace piyomaru {
+
+std::string shownText(const RunState& run, std::string_view bytes) { return localeTextToCp932(bytes, run.io.localeUtf8); }
+
+void reportUnreadableFile(RunState& run, const std::string& path, const std::string& reason) {
+  printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));
+  run.status = kExitFailure;
+}
+
+}  // namespace piyomaru
