@@ -5,12 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_check.h"
 #include "core/entry_record.h"
+#include "fuzz_check.h"
+#include "input/parse_result_line.h"
 
 namespace piyomaru::fuzz {
 
 inline bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// The quoted-entry state as a number (0 to 2, or another value set on purpose).
+inline int stage(const EntryParserState& state) { return static_cast<int>(state.quotedState); }
 
 /// Every field alike, the figures bit for bit.
 inline bool sameEntry(const EntryRecord& a, const EntryRecord& b) {

@@ -73,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const ParseContext context{ParseOptions{readQuotedEntries, bonusTable}};
   EntryParserState state;
-  state.quotedState = static_cast<int16_t>((control >> 5) & 3);
-  if (state.quotedState == 1 || state.quotedState == 2) {
+  state.quotedState = static_cast<QuotedState>((control >> 5) & 3);
+  if (stage(state) == 1 || stage(state) == 2) {
     state.pendingEntry.credits = 1500;
-    if (state.quotedState == 2) state.pendingEntry.owner = fitName(14, "PENDING");
+    if (stage(state) == 2) state.pendingEntry.owner = fitName(14, "PENDING");
   }
-  const int16_t stateBefore = state.quotedState;
+  const int16_t stateBefore = stage(state);
   const EntryRecord pendingBefore = state.pendingEntry;
 
   // The same line through the form that builds into an entry of the caller's,
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::optional<EntryRecord> entry = parseResultLine(line, context, state, nullptr);
   FUZZ_CHECK(built == entry.has_value());
   FUZZ_CHECK(sameEntry(reused, built ? *entry : reusedBefore));
-  FUZZ_CHECK(reusedState.quotedState == state.quotedState);
+  FUZZ_CHECK(stage(reusedState) == stage(state));
   FUZZ_CHECK(sameEntry(reusedState.pendingEntry, state.pendingEntry));
   // Only a line that is read as a quoted line may leave a state of its own.
-  if (readQuotedEntries || stateBefore <= 2) FUZZ_CHECK(state.quotedState >= 0 && state.quotedState <= 2);
+  if (readQuotedEntries || stateBefore <= 2) FUZZ_CHECK(stage(state) >= 0 && stage(state) <= 2);
 
   // The line as a table line alone: no corrections, no quoted entries.
   const BonusTable noCorrections;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A table line: it ends any quoted entry under way.
     FUZZ_CHECK(entry.has_value());
     FUZZ_CHECK(line.size() >= 71);
-    FUZZ_CHECK(state.quotedState == 0);
+    FUZZ_CHECK(stage(state) == 0);
     checkParsedEntry(*entry);
     const bool wide = entry->recordExtra == -1 && line.size() >= 79 && line[78] == '|' && line[59] == '|';
     if (wide) {
@@ -138,13 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   if (!readQuotedEntries) {
     FUZZ_CHECK(!entry);
-    FUZZ_CHECK(state.quotedState == stateBefore);
+    FUZZ_CHECK(stage(state) == stateBefore);
     return 0;
   }
   switch (stateBefore) {
     case 0:
       FUZZ_CHECK(!entry);
-      if (state.quotedState == 1) {
+      if (stage(state) == 1) {
         // A credits line: it starts with a digit or "-" and holds one comma.
         FUZZ_CHECK(line.size() >= 3);
         FUZZ_CHECK((line[0] >= '0' && line[0] <= '9') || line[0] == '-');
@@ -152,24 +152,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(lastCharOfLine(line) >= '0' && lastCharOfLine(line) <= '9');
         FUZZ_CHECK(state.pendingEntry.owner.empty());
       } else {
-        FUZZ_CHECK(state.quotedState == 0);
+        FUZZ_CHECK(stage(state) == 0);
       }
       break;
     case 1:
       FUZZ_CHECK(!entry);
-      FUZZ_CHECK(state.quotedState == (isQuotedLine(line) ? 2 : 1));
+      FUZZ_CHECK(stage(state) == (isQuotedLine(line) ? 2 : 1));
       FUZZ_CHECK(state.pendingEntry.credits == pendingBefore.credits);
-      if (state.quotedState == 2) FUZZ_CHECK(state.pendingEntry.owner.size() == 14);
+      if (stage(state) == 2) FUZZ_CHECK(state.pendingEntry.owner.size() == 14);
       break;
     case 2:
       if (!isQuotedLine(line)) {
         FUZZ_CHECK(!entry);
-        FUZZ_CHECK(state.quotedState == 2);
+        FUZZ_CHECK(stage(state) == 2);
         break;
       }
       // The record line: with the file ended, every field reads as empty.
       FUZZ_CHECK(entry.has_value());
-      FUZZ_CHECK(state.quotedState == 0);
+      FUZZ_CHECK(stage(state) == 0);
       checkParsedEntry(*entry);
       FUZZ_CHECK(entry->owner == pendingBefore.owner);
       FUZZ_CHECK(entry->credits == pendingBefore.credits);
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     default:
       // No state the parser sets: it starts over without an entry.
       FUZZ_CHECK(!entry);
-      FUZZ_CHECK(state.quotedState == 0);
+      FUZZ_CHECK(stage(state) == 0);
       break;
   }
   return 0;

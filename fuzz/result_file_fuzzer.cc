@@ -229,15 +229,15 @@ void checkParser(std::string_view raw, std::size_t chunk, std::size_t failAt, bo
     // Each parser gets the line where its own stream holds it, as the driver
     // hands it over; once a quoted entry has read on, only the copy is valid.
     const std::string line(piece);
-    const int16_t stateBefore = state.quotedState;
+    const int16_t stateBefore = stage(state);
     const std::optional<EntryRecord> entry = parseResultLine(piece, context, state, &stream);
     FUZZ_CHECK(parseResultLine(reusedPiece, context, reusedState, &reusedStream, &reused) == entry.has_value());
-    FUZZ_CHECK(state.quotedState >= 0 && state.quotedState <= 2);
-    FUZZ_CHECK(reusedState.quotedState == state.quotedState);
+    FUZZ_CHECK(stage(state) >= 0 && stage(state) <= 2);
+    FUZZ_CHECK(stage(reusedState) == stage(state));
     if (!entry) continue;
     FUZZ_CHECK(sameEntry(reused, *entry));
     checkParsedEntry(*entry);
-    FUZZ_CHECK(state.quotedState == 0);
+    FUZZ_CHECK(stage(state) == 0);
     EntryParserState plainState;
     if (!parseResultLine(line, plainContext, plainState, nullptr)) {
       // A quoted entry, finished on its record line: its names are fitted.

@@ -8,11 +8,11 @@
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/usage.h"
+#include "platform/path.h"
 #include "ranking/sort_entry_table.h"
 #include "report/export_writer.h"
 #include "report/ranking_row.h"
 #include "report/table_header.h"
-#include "platform/path.h"
 #include "scoring/derived_figures.h"
 #include "text/cut_column.h"
 #include "text/text_stream.h"
@@ -64,8 +64,7 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   for (const std::string& arg : fileArgs)
     for (const std::string& path : findMatchingFiles(run.io.fileSystem, arg)) readResultFile(run, path, context, queue);
   // A quoted entry still unfinished after the last file is discarded.
-  run.parser.quotedState = 0;
-  run.parser.pendingEntry = EntryRecord();
+  abandonQuotedEntry(run.parser);
 }
 
 // A failed write to standard output loses the ranking: say so.

@@ -191,10 +191,7 @@ bool parseResultLine(std::string_view line, const ParseContext& context, EntryPa
                      TextStream* currentStream, EntryRecord* entry) {
   if (readTableLine(line, context.corrections, *entry)) {
     // A table line ends any quoted entry under way; that entry is lost.
-    if (state.quotedState != 0) {
-      state.quotedState = 0;
-      state.pendingEntry = EntryRecord();
-    }
+    if (state.quotedState != QuotedState::kNoEntry) abandonQuotedEntry(state);
     return true;
   }
   // The quoted record format is read only while it is switched on.

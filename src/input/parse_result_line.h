@@ -11,13 +11,23 @@
 
 namespace piyomaru {
 
+/// How far a quoted entry has come: none under way, its credits line read
+/// (the owner line is awaited), its owner line read (the record line is awaited).
+enum class QuotedState : int16_t { kNoEntry = 0, kAwaitingOwner = 1, kAwaitingRecord = 2 };
+
 /// The entry parser's memory across lines: how far a quoted entry has come
-/// (0 none, 1 credits line read, 2 owner line read) and the entry under
-/// construction. It lives for the whole run, across result files.
+/// and the entry under construction. It lives for the whole run, across
+/// result files.
 struct EntryParserState {
-  int16_t quotedState = 0;
+  QuotedState quotedState = QuotedState::kNoEntry;
   EntryRecord pendingEntry;
 };
+
+/// Gives up the quoted entry under way, if any: it is lost.
+inline void abandonQuotedEntry(EntryParserState& state) {
+  state.quotedState = QuotedState::kNoEntry;
+  state.pendingEntry = EntryRecord();
+}
 
 /// The run's options that the parser reads besides the line.
 struct ParseOptions {

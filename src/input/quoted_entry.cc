@@ -14,12 +14,6 @@
 namespace piyomaru {
 namespace {
 
-// Where the entry stands: no entry under way, credits line read (the owner
-// line is awaited), owner line read (the record line is awaited).
-constexpr int16_t kNoEntry = 0;
-constexpr int16_t kAwaitingOwner = 1;
-constexpr int16_t kAwaitingRecord = 2;
-
 // The fields of an entry after its record line: one skipped, the pilot, four
 // skipped, then the fourth record figure, wins, bouts and grade; 325 more;
 // the knight; and the last 21.
@@ -85,8 +79,7 @@ std::string fittedText(const std::optional<std::string>& text) {
 // file each one reads as empty.
 EntryRecord finishEntry(EntryParserState& state, TextStream& stream) {
   EntryRecord entry = std::move(state.pendingEntry);
-  state.pendingEntry = EntryRecord();
-  state.quotedState = kNoEntry;
+  abandonQuotedEntry(state);
 
   std::optional<std::string> pilot;
   readFields(stream, kPilotAndRecordFormat, {&pilot, &entry.recordExtra, &entry.wins, &entry.bouts, &entry.grade});
@@ -105,22 +98,22 @@ EntryRecord finishEntry(EntryParserState& state, TextStream& stream) {
 std::optional<EntryRecord> parseQuotedLine(std::string_view line, EntryParserState& state,
                                            TextStream* currentStream) {
   switch (state.quotedState) {
-    case kNoEntry:
+    case QuotedState::kNoEntry:
       if (std::optional<int32_t> credits = creditsOfLine(line)) {
         state.pendingEntry = EntryRecord();
         state.pendingEntry.credits = *credits;
-        state.quotedState = kAwaitingOwner;
+        state.quotedState = QuotedState::kAwaitingOwner;
       }
       return std::nullopt;
 
-    case kAwaitingOwner:
+    case QuotedState::kAwaitingOwner:
       if (isQuotedLine(line)) {
         state.pendingEntry.owner = fitName(14, textOfQuotedLine(line));
-        state.quotedState = kAwaitingRecord;
+        state.quotedState = QuotedState::kAwaitingRecord;
       }
       return std::nullopt;
 
-    case kAwaitingRecord:
+    case QuotedState::kAwaitingRecord:
       // The record line's own text is not kept: it marks where the fields begin.
       if (!isQuotedLine(line)) return std::nullopt;
       if (currentStream) return finishEntry(state, *currentStream);
@@ -132,8 +125,7 @@ std::optional<EntryRecord> parseQuotedLine(std::string_view line, EntryParserSta
 
     default:
       // No other state is ever set; start over as with no entry under way.
-      state.quotedState = kNoEntry;
-      state.pendingEntry = EntryRecord();
+      abandonQuotedEntry(state);
       return std::nullopt;
   }
 }

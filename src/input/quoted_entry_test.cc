@@ -114,7 +114,7 @@ TEST(QuotedEntry, CreditsLines) {
   for (const Case& c : cases) {
     Parser p;
     EXPECT_FALSE(p.line(c.line)) << c.line;
-    EXPECT_EQ(p.state.quotedState, c.accepted ? 1 : 0) << c.line;
+    EXPECT_EQ(p.state.quotedState, c.accepted ? QuotedState::kAwaitingOwner : QuotedState::kNoEntry) << c.line;
     if (c.accepted) {
       EXPECT_EQ(p.state.pendingEntry.credits, c.credits) << c.line;
     }
@@ -142,7 +142,7 @@ TEST(QuotedEntry, OwnerLines) {
     Parser p;
     p.line("1200,300\n");
     EXPECT_FALSE(p.line(c.line)) << c.line;
-    EXPECT_EQ(p.state.quotedState, c.owner.empty() ? 1 : 2) << c.line;
+    EXPECT_EQ(p.state.quotedState, c.owner.empty() ? QuotedState::kAwaitingOwner : QuotedState::kAwaitingRecord) << c.line;
     if (!c.owner.empty()) {
       EXPECT_EQ(p.state.pendingEntry.owner, c.owner) << c.line;
     }
@@ -164,7 +164,7 @@ TEST(QuotedEntry, CompleteEntryAndTheTableLineAfterIt) {
   EXPECT_EQ(e.grade, 12);
   EXPECT_EQ(e.credits, 1500);
   EXPECT_EQ(entries[1].owner, "TABLE");
-  EXPECT_EQ(p.state.quotedState, 0);
+  EXPECT_EQ(p.state.quotedState, QuotedState::kNoEntry);
 }
 
 TEST(QuotedEntry, NamesAreFittedAndMissingTextsAreBlank) {
@@ -200,7 +200,7 @@ TEST(QuotedEntry, ReadingGoesOnWhereTheFieldsStopped) {
     EXPECT_EQ(entries[0].knight, padRight("GALAHAD", 16));
     EXPECT_EQ(entries[1].owner, "TABLE");
     // The line after the table line is read too: it starts the next entry.
-    EXPECT_EQ(p.state.quotedState, 1);
+    EXPECT_EQ(p.state.quotedState, QuotedState::kAwaitingOwner);
     EXPECT_EQ(p.state.pendingEntry.credits, 35);
   }
 }
@@ -242,7 +242,7 @@ TEST(QuotedEntry, LinesOutOfTurnArePassedOver) {
 TEST(QuotedEntry, EntryGoesOnIntoTheNextFile) {
   Parser p;
   EXPECT_TRUE(p.readFile("1200,300\n\"やまだ\"\n").empty());
-  EXPECT_EQ(p.state.quotedState, 2);
+  EXPECT_EQ(p.state.quotedState, QuotedState::kAwaitingRecord);
   std::vector<EntryRecord> entries = p.readFile("\"ENTRY\"\n" + QuotedFields{}.text());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].owner, padRight("やまだ", 14));
@@ -257,7 +257,7 @@ TEST(QuotedEntry, TableLineEndsTheEntryUnderWay) {
   std::vector<EntryRecord> entries = p.readFile(file);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].owner, "TABLE");
-  EXPECT_EQ(p.state.quotedState, 0);
+  EXPECT_EQ(p.state.quotedState, QuotedState::kNoEntry);
   EXPECT_EQ(p.state.pendingEntry.credits, 0);
 
   // In state 1 as well.
@@ -266,7 +266,7 @@ TEST(QuotedEntry, TableLineEndsTheEntryUnderWay) {
                        QuotedFields{}.text());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].owner, "TABLE");
-  EXPECT_EQ(q.state.quotedState, 0);
+  EXPECT_EQ(q.state.quotedState, QuotedState::kNoEntry);
 }
 
 TEST(QuotedEntry, SwitchedOffNoLineIsQuoted) {
@@ -275,9 +275,9 @@ TEST(QuotedEntry, SwitchedOffNoLineIsQuoted) {
   std::vector<EntryRecord> entries = p.readFile(quotedEntry() + standardLine("TABLE", "P", "K"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].owner, "TABLE");
-  EXPECT_EQ(p.state.quotedState, 0);
+  EXPECT_EQ(p.state.quotedState, QuotedState::kNoEntry);
   EXPECT_FALSE(p.line("1200,300\n"));
-  EXPECT_EQ(p.state.quotedState, 0);
+  EXPECT_EQ(p.state.quotedState, QuotedState::kNoEntry);
 }
 
 TEST(QuotedEntry, RecordLineWithoutStreamReadsAsEndedFile) {
@@ -289,7 +289,7 @@ TEST(QuotedEntry, RecordLineWithoutStreamReadsAsEndedFile) {
   EXPECT_EQ(entry->credits, 30);
   EXPECT_EQ(entry->pilot, std::string(16, ' '));
   EXPECT_EQ(entry->bouts, 0);
-  EXPECT_EQ(p.state.quotedState, 0);
+  EXPECT_EQ(p.state.quotedState, QuotedState::kNoEntry);
 }
 
 }  // namespace
