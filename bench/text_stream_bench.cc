@@ -3,7 +3,7 @@
 #include <string>
 
 #include "text/field_reader.h"
-#include "text/memory_byte_source.h"
+#include "platform/memory_byte_source.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {

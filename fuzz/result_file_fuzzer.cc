@@ -27,7 +27,7 @@
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
 #include "text/field_reader.h"
-#include "text/memory_byte_source.h"
+#include "platform/memory_byte_source.h"
 #include "text/sjis.h"
 #include "text/text_stream.h"
 

@@ -1,5 +1,6 @@
 #include "driver/switches.h"
 
+#include "core/ascii.h"
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
 #include "platform/encoding.h"
@@ -19,7 +20,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
     }
     std::string value = arg.size() > 2 ? arg.substr(2) : std::string();
     char letter = arg.size() > 1 ? arg[1] : '\0';
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    letter = asciiUpper(letter);
     char thirdByte = arg.size() > 2 ? arg[2] : '\0';
     switch (letter) {
       case 'A': settings.readQuotedEntries = false; break;

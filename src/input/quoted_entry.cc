@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/memory_byte_source.h"
 #include "text/cut_column.h"
 #include "text/decimal.h"
 #include "text/field_reader.h"
@@ -62,13 +63,6 @@ std::string_view textOfQuotedLine(std::string_view line) {
   return end >= 2 ? line.substr(1, end - 2) : std::string_view();
 }
 
-// A file that has ended before its first byte: the fields of a record line
-// handed over without a stream all read as empty.
-class EndedFile : public ByteSource {
- public:
-  ssize_t read(char*, std::size_t, std::string*) override { return 0; }
-};
-
 std::string fittedText(const std::optional<std::string>& text) {
   // A field without a quoted text counts as the empty text.
   return fitName(16, text ? std::string_view(*text) : std::string_view());
@@ -118,7 +112,8 @@ std::optional<EntryRecord> parseQuotedLine(std::string_view line, EntryParserSta
       if (!isQuotedLine(line)) return std::nullopt;
       if (currentStream) return finishEntry(state, *currentStream);
       {
-        EndedFile ended;
+        // Without a stream the fields read as those of a file that has ended.
+        MemoryByteSource ended{std::string()};
         TextStream none(ended);
         return finishEntry(state, none);
       }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input/test_lines.h"
-#include "text/memory_byte_source.h"
+#include "platform/memory_byte_source.h"
 
 namespace piyomaru {
 namespace {

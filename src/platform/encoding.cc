@@ -5,6 +5,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include "core/ascii.h"
+
 namespace piyomaru {
 
 namespace {
@@ -12,9 +14,7 @@ namespace {
 // ASCII-only lower case: std::tolower would follow the locale just adopted.
 std::string asciiLower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : lower) c = piyomaru::asciiLower(c);
   return lower;
 }
 

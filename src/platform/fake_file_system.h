@@ -1,12 +1,11 @@
 #pragma once
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/memory_byte_source.h"
 
 namespace piyomaru {
 
@@ -68,33 +67,10 @@ class FakeFileSystem : public FileSystem {
     auto readFailure = readFailures_.find(path);
     std::size_t limit = readFailure == readFailures_.end() ? std::string::npos : readFailure->second.first;
     std::string reason = readFailure == readFailures_.end() ? "" : readFailure->second.second;
-    return std::make_unique<Source>(file->second, limit, reason, chunk_);
+    return std::make_unique<MemoryByteSource>(file->second, chunk_, limit, reason);
   }
 
  private:
-  class Source : public ByteSource {
-   public:
-    Source(std::string data, std::size_t limit, std::string reason, std::size_t chunk)
-        : data_(std::move(data)), limit_(limit), reason_(std::move(reason)), chunk_(chunk) {}
-    ssize_t read(char* buffer, std::size_t size, std::string* error) override {
-      if (pos_ >= limit_) {
-        *error = reason_;
-        return -1;
-      }
-      std::size_t n = std::min({size, chunk_, data_.size() - pos_, limit_ - pos_});
-      std::memcpy(buffer, data_.data() + pos_, n);
-      pos_ += n;
-      return static_cast<ssize_t>(n);
-    }
-
-   private:
-    std::string data_;
-    std::size_t pos_ = 0;
-    std::size_t limit_;
-    std::string reason_;
-    std::size_t chunk_;
-  };
-
   bool isDirectory(const std::string& path) const {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();

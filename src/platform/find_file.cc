@@ -2,21 +2,10 @@
 
 #include <algorithm>
 
+#include "core/ascii.h"
 #include "platform/path.h"
 
 namespace piyomaru {
-namespace {
-
-bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::string> findFileIgnoringCase(FileSystem& fileSystem, const std::string& path) {
   FileKind kind = fileSystem.kindOf(path);

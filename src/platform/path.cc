@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ascii.h"
+
 namespace piyomaru {
 
 PathParts splitPath(std::string_view path) {
@@ -22,12 +24,6 @@ PathParts splitPath(std::string_view path) {
   return parts;
 }
 
-namespace {
-
-unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-
-}  // namespace
-
 bool matchWildcard(std::string_view pattern, std::string_view name) {
   // Iterative glob with one backtrack point: linear in practice, never exponential.
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
@@ -36,8 +32,7 @@ bool matchWildcard(std::string_view pattern, std::string_view name) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || foldAscii(static_cast<unsigned char>(pattern[p])) ==
-                                         foldAscii(static_cast<unsigned char>(name[n])))) {
+               (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

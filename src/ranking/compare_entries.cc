@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ascii.h"
+
 namespace piyomaru {
 
 namespace {
 
-// Keys ordered larger first: positive when y's value is the greater, so that
-// x (the first entry, unless the key is reversed) goes after it. Comparing
-// instead of subtracting keeps 30000 against -30000 and the whole 32-bit
-// credits range from wrapping.
+// Ascending three-way order of two values. Comparing instead of subtracting
+// keeps 30000 against -30000 and the whole 32-bit credits range from
+// wrapping; a NaN is equal to everything.
 template <typename T>
-int largerFirst(T x, T y) {
-  return (y > x) - (y < x);
+int ascendingOrder(T x, T y) {
+  return (x > y) - (x < y);
 }
 
 // Names are Shift-JIS bytes compared as stored: unsigned byte order, so an
@@ -29,31 +30,43 @@ int byteOrder(const std::string& x, const std::string& y) {
   return (x.size() > y.size()) - (x.size() < y.size());
 }
 
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+template <auto member>
+int ascendingBy(const EntryRecord& x, const EntryRecord& y) {
+  return ascendingOrder(x.*member, y.*member);
 }
 
+int ownerOrder(const EntryRecord& x, const EntryRecord& y) { return byteOrder(x.owner, y.owner); }
+int pilotOrder(const EntryRecord& x, const EntryRecord& y) { return byteOrder(x.pilot, y.pilot); }
+
 }  // namespace
+
+const SortField kSortFields[11] = {
+    {'A', ascendingBy<&EntryRecord::winRate>, true},
+    {'B', ascendingBy<&EntryRecord::baseScore>, true},
+    {'C', ascendingBy<&EntryRecord::bouts>, true},
+    {'D', ascendingBy<&EntryRecord::grade>, true},
+    {'E', ascendingBy<&EntryRecord::recordExtra>, true},  // absent (-1) after 0
+    {'F', ascendingBy<&EntryRecord::fuguchiri>, false},   // smaller first
+    {'K', ascendingBy<&EntryRecord::score>, true},
+    {'M', ascendingBy<&EntryRecord::credits>, true},
+    {'N', ownerOrder, false},
+    {'P', pilotOrder, false},
+    {'W', ascendingBy<&EntryRecord::wins>, true},
+};
+
+const SortField* sortFieldOf(char letter) {
+  const char upper = asciiUpper(letter);
+  for (const SortField& field : kSortFields)
+    if (field.letter == upper) return &field;
+  return nullptr;
+}
 
 int compareEntries(const EntryRecord& first, const EntryRecord& second, SortKey key) {
   // A reversed key compares the two the other way round; that reverses every
   // key alike, the ascending ones (F, N, P) included.
-  const EntryRecord& x = key.reversed ? second : first;
-  const EntryRecord& y = key.reversed ? first : second;
-  switch (upperAscii(key.letter)) {
-    case 'A': return largerFirst(x.winRate, y.winRate);
-    case 'B': return largerFirst(x.baseScore, y.baseScore);
-    case 'C': return largerFirst(x.bouts, y.bouts);
-    case 'D': return largerFirst(x.grade, y.grade);
-    case 'E': return largerFirst(x.recordExtra, y.recordExtra);  // absent (-1) after 0
-    case 'F': return -largerFirst(x.fuguchiri, y.fuguchiri);     // smaller first
-    case 'K': return largerFirst(x.score, y.score);
-    case 'M': return largerFirst(x.credits, y.credits);
-    case 'N': return byteOrder(x.owner, y.owner);
-    case 'P': return byteOrder(x.pilot, y.pilot);
-    case 'W': return largerFirst(x.wins, y.wins);
-    default: return 0;  // a character that names no field separates nothing
-  }
+  // A character that names no field separates nothing.
+  const SortField* field = sortFieldOf(key.letter);
+  return field ? compareByField(first, second, *field, key.reversed) : 0;
 }
 
 SortKey sortKeyAt(std::string_view sortKeys, std::size_t position) {

@@ -9,14 +9,11 @@ namespace piyomaru {
 
 namespace {
 
-// The key letters that name a field, in upper case; lower case is the same key.
-constexpr std::string_view kKeyLetters = "ABCDEFKMNPW";
-
-// Index of the field a key character names, or npos when it names none.
-std::size_t fieldIndex(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return kKeyLetters.find(c);
-}
+// A key that can still separate entries: its field and direction.
+struct EffectiveKey {
+  const SortField* field;
+  bool reversed;
+};
 
 // The keys of the string that can still separate entries, in string order.
 // Each character is one tie-breaking level, but a level whose character names
@@ -24,14 +21,14 @@ std::size_t fieldIndex(char c) {
 // was already used earlier (in either case, either direction) ties every pair
 // that reached it. Leaving those out gives the same order and caps the list
 // at one key per field, however long the string is.
-std::vector<SortKey> effectiveKeys(std::string_view sortKeys) {
-  std::vector<SortKey> keys;
-  bool used[kKeyLetters.size()] = {};
-  for (std::size_t i = 0; i < sortKeys.size() && keys.size() < kKeyLetters.size(); ++i) {
-    const std::size_t field = fieldIndex(sortKeys[i]);
-    if (field == std::string_view::npos || used[field]) continue;
-    used[field] = true;
-    keys.push_back(sortKeyAt(sortKeys, i));
+std::vector<EffectiveKey> effectiveKeys(std::string_view sortKeys) {
+  std::vector<EffectiveKey> keys;
+  bool used[kSortFieldCount] = {};
+  for (std::size_t i = 0; i < sortKeys.size() && keys.size() < kSortFieldCount; ++i) {
+    const SortField* field = sortFieldOf(sortKeys[i]);
+    if (!field || used[field - kSortFields]) continue;
+    used[field - kSortFields] = true;
+    keys.push_back(EffectiveKey{field, sortKeyAt(sortKeys, i).reversed});
   }
   return keys;
 }
@@ -44,12 +41,12 @@ void sortEntryTable(std::vector<EntryRecord*>& entries, std::string_view sortKey
   // One stable sort under the keys in order gives the order of sorting by the
   // first key and re-sorting every tied run by the next, and leaves entries
   // equal under every key in their merge order.
-  const std::vector<SortKey> keys = effectiveKeys(sortKeys);
+  const std::vector<EffectiveKey> keys = effectiveKeys(sortKeys);
   if (!keys.empty()) {
     std::stable_sort(entries.begin(), entries.end(),
                      [&keys](const EntryRecord* a, const EntryRecord* b) {
-                       for (const SortKey key : keys) {
-                         const int order = compareEntries(*a, *b, key);
+                       for (const EffectiveKey& key : keys) {
+                         const int order = compareByField(*a, *b, *key.field, key.reversed);
                          if (order != 0) return order < 0;
                        }
                        return false;

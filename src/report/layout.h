@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ascii.h"
+
 namespace piyomaru {
 
 /// The column layouts of the ranking table.
@@ -9,13 +11,13 @@ enum class Layout { kDefault, kA, kB, kF, kN, kO, kW };
 /// alike: only the layout letters, in either case, select one; every other
 /// byte (the NUL of an unset option, digits, lead bytes) the default.
 constexpr Layout layoutOf(char displayMode) {
-  switch (displayMode) {
-    case 'A': case 'a': return Layout::kA;
-    case 'B': case 'b': return Layout::kB;
-    case 'F': case 'f': return Layout::kF;
-    case 'N': case 'n': return Layout::kN;
-    case 'O': case 'o': return Layout::kO;
-    case 'W': case 'w': return Layout::kW;
+  switch (asciiUpper(displayMode)) {
+    case 'A': return Layout::kA;
+    case 'B': return Layout::kB;
+    case 'F': return Layout::kF;
+    case 'N': return Layout::kN;
+    case 'O': return Layout::kO;
+    case 'W': return Layout::kW;
     default: return Layout::kDefault;
   }
 }

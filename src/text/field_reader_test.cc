@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/memory_byte_source.h"
+#include "platform/memory_byte_source.h"
 
 namespace piyomaru {
 namespace {

@@ -11,7 +11,7 @@
 
 namespace piyomaru {
 
-/// A file held in memory, for tests and benchmarks. Each read hands over at
+/// A file held in memory. Each read hands over at
 /// most `chunkSize` bytes; with `failAt` set, the read that would pass that
 /// offset fails (and so does every read after it).
 class MemoryByteSource : public ByteSource {
