@@ -59,6 +59,22 @@ struct SegmentRecord {
   int16_t rank = -1;  ///< -1 when the table was not sorted
 };
 
+/// Copies the figures (every field but the names) between an entry and a
+/// segment record, either way: the two name them alike.
+template <typename From, typename To>
+void copyFigures(const From& from, To& to) {
+  to.winRate = from.winRate;
+  to.fuguchiri = from.fuguchiri;
+  to.credits = from.credits;
+  to.bouts = from.bouts;
+  to.wins = from.wins;
+  to.grade = from.grade;
+  to.score = from.score;
+  to.recordExtra = from.recordExtra;
+  to.baseScore = from.baseScore;
+  to.rank = from.rank;
+}
+
 // Little-endian stores and loads, independent of the host's byte order.
 
 inline void putU16(unsigned char* at, uint16_t value) {

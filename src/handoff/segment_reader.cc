@@ -100,16 +100,7 @@ bool decodeSegmentTable(std::string_view segment, const HandOffArguments& where,
         !readName(segment, record.knight, "knight", index, &entry.knight, error) ||
         !readName(segment, record.pilot, "pilot", index, &entry.pilot, error))
       return false;
-    entry.winRate = record.winRate;
-    entry.fuguchiri = record.fuguchiri;
-    entry.credits = record.credits;
-    entry.bouts = record.bouts;
-    entry.wins = record.wins;
-    entry.grade = record.grade;
-    entry.score = record.score;
-    entry.recordExtra = record.recordExtra;
-    entry.baseScore = record.baseScore;
-    entry.rank = record.rank;
+    copyFigures(record, entry);
     entries->push_back(std::move(entry));
   }
   return true;

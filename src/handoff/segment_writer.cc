@@ -41,16 +41,8 @@ std::optional<std::string> buildSegmentImage(const std::vector<EntryRecord*>& en
     fields.owner = placeName(entry.owner);
     fields.knight = placeName(entry.knight);
     fields.pilot = placeName(entry.pilot);
-    fields.winRate = entry.winRate;
-    fields.fuguchiri = entry.fuguchiri;
-    fields.credits = entry.credits;
-    fields.bouts = entry.bouts;
-    fields.wins = entry.wins;
-    fields.grade = entry.grade;
-    fields.score = entry.score;
-    fields.recordExtra = entry.recordExtra;
-    fields.baseScore = entry.baseScore;
-    fields.rank = ranked ? entry.rank : int16_t{-1};
+    copyFigures(entry, fields);
+    if (!ranked) fields.rank = -1;
     encodeSegmentRecord(fields, base + record);
   }
   return image;

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "handoff/segment_layout.h"
+#include "handoff/segment_reader.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
 #include "report/export_writer.h"
-#include "handoff/segment_reader.h"
 
 namespace {
 
