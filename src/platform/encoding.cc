@@ -1,11 +1,10 @@
 #include "platform/encoding.h"
 
-#include <cerrno>
 #include <clocale>
-#include <iconv.h>
 #include <langinfo.h>
 
 #include "core/ascii.h"
+#include "platform/transcode.h"
 
 namespace piyomaru {
 
@@ -58,6 +57,14 @@ std::size_t utf8Length(std::string_view s) {
   return length;
 }
 
+// A whole character without a CP932 form is one '?'; a byte that starts no
+// character (or an incomplete one at the end) is one '?' as well.
+std::size_t replaceCharacter(std::string_view rest, std::string& out) {
+  out += '?';
+  const std::size_t length = utf8Length(rest);
+  return length ? length : 1;
+}
+
 }  // namespace
 
 std::optional<std::string> adoptEnvironmentCtype() {
@@ -105,8 +112,8 @@ std::string localeTextToCp932(std::string_view bytes, bool localeUtf8) {
   if (!localeUtf8) return std::string(bytes);
   std::string result;
   result.reserve(bytes.size());
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  Transcoder transcoder("CP932", "UTF-8");
+  if (!transcoder.available()) {
     // Without the conversion tables only ASCII can be trusted.
     while (!bytes.empty()) {
       std::size_t length = utf8Length(bytes);
@@ -115,24 +122,7 @@ std::string localeTextToCp932(std::string_view bytes, bool localeUtf8) {
     }
     return result;
   }
-  while (!bytes.empty()) {
-    char chunk[1024];
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* out = chunk;
-    std::size_t outLeft = sizeof chunk;
-    std::size_t status = iconv(cd, &in, &inLeft, &out, &outLeft);
-    int error = errno;
-    result.append(chunk, static_cast<std::size_t>(out - chunk));
-    bytes.remove_prefix(bytes.size() - inLeft);
-    if (status != static_cast<std::size_t>(-1) || error == E2BIG || bytes.empty()) continue;
-    // A whole character without a CP932 form is one '?'; a byte that starts
-    // no character (or an incomplete one at the end) is one '?' as well.
-    std::size_t length = utf8Length(bytes);
-    result += '?';
-    bytes.remove_prefix(length ? length : 1);
-  }
-  iconv_close(cd);
+  transcoder.convert(bytes, result, replaceCharacter, true);
   return result;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <iconv.h>
 #include <string>
 #include <string_view>
 
 #include "platform/output_stream.h"
+#include "platform/transcode.h"
 
 namespace piyomaru {
 
@@ -27,15 +27,13 @@ class TranscodingOutputStream : public OutputStream {
   bool flush() override;
   /// False when this machine lacks the CP932 tables; the bytes then pass
   /// unchanged.
-  bool converting() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool converting() const { return converter_.available(); }
 
  private:
-  std::size_t convert(const char* data, std::size_t size);
   void adoptTargetFailure();
 
   OutputStream& target_;
-  iconv_t cd_;
-  std::string pending_;    ///< a lead byte at the end of the last write
+  Cp932ToUtf8 converter_;
   std::string converted_;  ///< the UTF-8 text of the current write
 };
 

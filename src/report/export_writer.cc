@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "report/cp932_to_utf8.h"
+#include "platform/transcode.h"
 #include "text/trim.h"
 
 namespace piyomaru {

@@ -1,4 +1,4 @@
-#include "report/cp932_to_utf8.h"
+#include "platform/transcode.h"
 
 #include <gtest/gtest.h>
 

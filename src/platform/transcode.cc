@@ -1,0 +1,94 @@
+#include "platform/transcode.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace piyomaru {
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// One byte is replaced and skipped, never two: the byte after a bad lead
+// byte may start a good character, and a replacement for every byte keeps
+// each table column where it was (a byte is one column, and so is U+FFFD).
+std::size_t replaceOneByte(std::string_view, std::string& out) {
+  out += kReplacementCharacter;
+  return 1;
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+Transcoder::Transcoder(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+
+Transcoder::~Transcoder() {
+  if (available()) iconv_close(cd_);
+}
+
+std::size_t Transcoder::convert(std::string_view bytes, std::string& out, Replacement replace, bool wholeText) {
+  while (!bytes.empty()) {
+    char chunk[4096];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* to = chunk;
+    std::size_t toLeft = sizeof chunk;
+    const std::size_t status = iconv(cd_, &in, &inLeft, &to, &toLeft);
+    const int error = errno;
+    out.append(chunk, static_cast<std::size_t>(to - chunk));
+    bytes.remove_prefix(bytes.size() - inLeft);
+    if (status != static_cast<std::size_t>(-1) || error == E2BIG || bytes.empty()) continue;
+    // EINVAL: the text ends inside a character; EILSEQ: no such character.
+    if (error == EINVAL && !wholeText) return bytes.size();
+    bytes.remove_prefix(std::min(replace(bytes, out), bytes.size()));
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  }
+  return 0;
+}
+
+// CP932, not SHIFT_JIS: the NEC and IBM rows (87 40 is ①) exist only there.
+Cp932ToUtf8::Cp932ToUtf8() : transcoder_("UTF-8", "CP932") {}
+
+void Cp932ToUtf8::convert(std::string_view bytes, std::string& out) {
+  if (bytes.empty()) return;
+  if (!pending_.empty()) {
+    // The lead byte left by the last piece meets its trail byte. When the
+    // pair does not convert, the lead alone is replaced and the byte after it
+    // is read again as the start of a character.
+    const char pair[2] = {pending_[0], bytes[0]};
+    pending_.clear();
+    // Left over is nothing (the byte was used) or the byte itself, a lead.
+    if (transcoder_.convert(std::string_view(pair, 2), out, replaceOneByte, false) == 0) bytes.remove_prefix(1);
+  }
+  const std::size_t left = transcoder_.convert(bytes, out, replaceOneByte, false);
+  pending_.assign(bytes.substr(bytes.size() - left));
+}
+
+std::string_view Cp932ToUtf8::finish() {
+  if (pending_.empty()) return {};
+  pending_.clear();
+  return kReplacementCharacter;
+}
+
+std::string cp932ToUtf8(std::string_view text) {
+  // Code page 932 keeps ASCII as it is (0x5C is the backslash, 0x7E the tilde).
+  if (isAscii(text)) return std::string(text);
+  std::string utf8;
+  Cp932ToUtf8 converter;
+  if (!converter.available()) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) < 0x80)
+        utf8 += c;
+      else
+        utf8 += kReplacementCharacter;
+    }
+    return utf8;
+  }
+  converter.convert(text, utf8);
+  utf8 += converter.finish();
+  return utf8;
+}
+
+}  // namespace piyomaru
