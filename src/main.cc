@@ -31,7 +31,7 @@ int runMain(int argc, char** argv) {
   if (choice.err == StreamEncoding::kUtf8) utf8Err.emplace(rawErr);
   OutputStream& out = utf8Out ? static_cast<OutputStream&>(*utf8Out) : rawOut;
   OutputStream& err = utf8Err ? static_cast<OutputStream&>(*utf8Err) : rawErr;
-  RunIo io{*fileSystem, *processes, out, err, utf8, choice.warning, utf8Out ? &rawOut : nullptr};
+  RunIo io{*fileSystem, *processes, out, err, utf8, choice.unknownName, utf8Out ? &rawOut : nullptr};
   int status = runPiyomaru(args, io);
   out.flush();
   err.flush();

@@ -8,6 +8,7 @@ namespace piyomaru {
 inline constexpr char kMessagePrefix[] = "ぴよまる  : ";
 inline constexpr char kBanner[] = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n";
 
+inline constexpr char kMsgUnknownEncoding[] = "PIYOMARU_ENCODING がわかんない(T_T) - '%s'";
 inline constexpr char kMsgUnknownSwitch[] = "スイッチがわかんない(T_T) - '%s'";
 inline constexpr char kMsgReadingEnvironment[] = "読み込み中 -> 環境ふぁいる\"%s\"";
 inline constexpr char kMsgReadingResults[] = "読み込み中 -> \"%s\"";

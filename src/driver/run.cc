@@ -119,7 +119,8 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "--help") return printInformation(run, kUsageText);
   if (!args.empty() && args[0] == "--version") return printInformation(run, kVersionText);
   printMessage(run.io.err, false, kBanner);
-  if (!run.io.startupWarning.empty()) printMessage(run.io.err, true, run.io.startupWarning);
+  if (run.io.unknownEncoding)
+    printMessage(run.io.err, true, formatMessage(kMsgUnknownEncoding, {shownText(run, *run.io.unknownEncoding)}));
   std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8);
   loadConfiguration(run);
   run.formula = compileScoreFormula(run.settings.formula);

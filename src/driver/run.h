@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ struct RunIo {
   /// File names and arguments are UTF-8 (the locale's character set) and are
   /// converted to code page 932 when a message quotes them.
   bool localeUtf8 = false;
-  /// A message for the error stream, printed after the banner (a bad
-  /// PIYOMARU_ENCODING), or empty.
-  std::string startupWarning = {};
+  /// A PIYOMARU_ENCODING value that names no encoding, warned of after the
+  /// banner, or nothing.
+  std::optional<std::string> unknownEncoding = {};
   /// Standard output without conversion, for output that is UTF-8 already
   /// (--format); null when `out` converts nothing.
   OutputStream* rawOut = nullptr;

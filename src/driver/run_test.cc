@@ -28,6 +28,20 @@ TEST(Run, PrefixAndBannerBytes) {
   EXPECT_EQ(r.err.substr(0, kBannerLine.size()), kBannerLine);
 }
 
+TEST(Run, UnknownEncodingIsWarnedOfAfterTheBannerInCp932) {
+  FakeFileSystem fs;
+  FakeProcessLauncher noPrograms;
+  for (const bool utf8 : {false, true}) {
+    StringOutputStream out, err;
+    // A value typed in a UTF-8 locale is quoted in the program's own code page.
+    RunIo io{fs, noPrograms, out, err, utf8, std::string(utf8 ? "\xE3\x82\x86" : "latin1")};
+    runPiyomaru({}, io);
+    const std::string warning = kPrefix + "PIYOMARU_ENCODING \x82\xAA\x82\xED\x82\xA9\x82\xF1\x82\xC8\x82\xA2(T_T) - '" +
+                                (utf8 ? "\x82\xE4" : "latin1") + "'\n";
+    EXPECT_EQ(err.text().substr(kBannerLine.size(), warning.size()), warning);
+  }
+}
+
 TEST(Run, NoEntryEndsWith255AndNoClosingMessage) {
   FakeFileSystem fs;
   fs.addFile("empty.txt", "title line\n");

@@ -96,9 +96,7 @@ EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, boo
       return choice;
     }
     if (name == "sjis" || name == "shift_jis" || name == "cp932") return choice;
-    choice.warning = "PIYOMARU_ENCODING がわかんない(T_T) - '";
-    choice.warning += localeTextToCp932(value, localeUtf8);
-    choice.warning += "'";
+    choice.unknownName = value;
   }
   auto automatic = [&](bool terminal) {
     return terminal && localeUtf8 ? StreamEncoding::kUtf8 : StreamEncoding::kShiftJis;

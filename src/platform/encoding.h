@@ -30,13 +30,15 @@ bool localeIsUtf8(const EnvLookup& getenv);
 struct EncodingChoice {
   StreamEncoding out = StreamEncoding::kShiftJis;  ///< standard output
   StreamEncoding err = StreamEncoding::kShiftJis;  ///< the error stream
-  std::string warning;  ///< a message for the error stream (no prefix), or empty
+  /// The value of PIYOMARU_ENCODING when it names no encoding, as the
+  /// environment holds it; the run warns of it.
+  std::optional<std::string> unknownName;
 };
 
 /// Chooses the encoding of both streams: PIYOMARU_ENCODING ("utf-8", "utf8",
 /// "sjis", "shift_jis", "cp932", any case) forces both; otherwise a stream is
-/// UTF-8 when it is a terminal and the locale is UTF-8. An unknown value gives
-/// a warning and the automatic rule.
+/// UTF-8 when it is a terminal and the locale is UTF-8. An unknown value is
+/// kept in `unknownName`, and the automatic rule applies.
 EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, bool localeUtf8,
                                      const EnvLookup& getenv);
 

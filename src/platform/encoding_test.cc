@@ -130,17 +130,13 @@ TEST(ChooseStreamEncodings, DecisionTable) {
                         " utf8 " + std::to_string(c.localeUtf8);
     EXPECT_EQ(choice.out, c.out) << label;
     EXPECT_EQ(choice.err, c.err) << label;
-    EXPECT_EQ(!choice.warning.empty(), c.warns) << label;
+    EXPECT_EQ(choice.unknownName.has_value(), c.warns) << label;
   }
 }
 
-TEST(ChooseStreamEncodings, WarningQuotesTheValueInCp932) {
-  EncodingChoice choice = chooseStreamEncodings(true, true, true, envOf({{"PIYOMARU_ENCODING", "latin1"}}));
-  EXPECT_EQ(choice.warning, "PIYOMARU_ENCODING \x82\xAA\x82\xED\x82\xA9\x82\xF1\x82\xC8\x82\xA2(T_T) - 'latin1'");
-  EXPECT_EQ(choice.warning, "PIYOMARU_ENCODING がわかんない(T_T) - 'latin1'");
-  // A value typed in a UTF-8 locale is quoted in the program's own code page.
-  choice = chooseStreamEncodings(true, true, true, envOf({{"PIYOMARU_ENCODING", "\xE3\x82\x86"}}));
-  EXPECT_EQ(choice.warning, "PIYOMARU_ENCODING がわかんない(T_T) - '\x82\xE4'");
+TEST(ChooseStreamEncodings, KeepsAnUnknownValueAsItIs) {
+  EncodingChoice choice = chooseStreamEncodings(true, true, true, envOf({{"PIYOMARU_ENCODING", "\xE3\x82\x86"}}));
+  EXPECT_EQ(choice.unknownName, "\xE3\x82\x86");
 }
 
 TEST(LocaleTextToCp932, ConvertsUtf8AndMarksWhatHasNoCp932Form) {

@@ -68,7 +68,7 @@ TEST_F(PseudoTerminal, TerminalGetsUtf8AndPipeKeepsShiftJis) {
   EncodingChoice choice = chooseStreamEncodings(isatty(slave_), isatty(pipe_[1]), true, noVariables);
   EXPECT_EQ(choice.out, StreamEncoding::kUtf8);
   EXPECT_EQ(choice.err, StreamEncoding::kShiftJis);
-  EXPECT_EQ(choice.warning, "");
+  EXPECT_FALSE(choice.unknownName);
 
   // In a C locale the terminal, too, gets the bytes as they are.
   choice = chooseStreamEncodings(isatty(slave_), isatty(pipe_[1]), false, noVariables);
