@@ -47,11 +47,11 @@ std::vector<EntryRecord> makeTable() {
 
 template <typename Stream>
 void printTable(benchmark::State& state, Stream& out, const std::vector<EntryRecord>& table) {
-  const char mode = static_cast<char>(state.range(0));
+  const Layout mode = layoutOf(static_cast<char>(state.range(0)));
   printTableRule(out, mode);
   printTableHeader(out, mode, true);
   printTableRule(out, mode);
-  for (const EntryRecord& e : table) printRankingRow(out, mode, '\0', e);
+  for (const EntryRecord& e : table) printRankingRow(out, mode, RankColumn::kPlaces, e);
   printTableRule(out, mode);
 }
 

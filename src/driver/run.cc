@@ -95,15 +95,15 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
   OutputStream& out = run.io.out;
   bool hasSortKeys = s.sortKeys.has_value();
   if (s.printFrame) {
-    printTableRule(out, s.displayMode);
-    printTableHeader(out, s.displayMode, hasSortKeys);
-    printTableRule(out, s.displayMode);
+    printTableRule(out, s.layout);
+    printTableHeader(out, s.layout, hasSortKeys);
+    printTableRule(out, s.layout);
   }
   for (const EntryRecord* entry : entries) {
-    printRankingRow(out, s.displayMode, s.rankColumn, *entry);
+    printRankingRow(out, s.layout, s.rankColumn, *entry);
     if (out.failed()) break;  // nothing more can arrive; don't format rows for nobody
   }
-  if (s.printFrame) printTableRule(out, s.displayMode);
+  if (s.printFrame) printTableRule(out, s.layout);
   checkStandardOutput(run, out);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/bonus_record.h"
+#include "report/layout.h"
 
 namespace piyomaru {
 
@@ -24,8 +25,8 @@ struct Settings {
   int16_t minBouts = 0;
   int16_t maxBouts = 32767;
   std::string environmentFileName = kDefaultEnvironmentFileName;
-  char displayMode = 0;
-  char rankColumn = 0;
+  Layout layout = Layout::kDefault;              ///< D switch
+  RankColumn rankColumn = RankColumn::kPlaces;  ///< R switch
   std::optional<std::string> outputProgram;
   bool mergeByPilot = false;
   bool printFrame = true;

@@ -31,7 +31,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
           settings.formulaFromCommandLine = true;
         }
         break;
-      case 'D': settings.displayMode = thirdByte; break;
+      case 'D': settings.layout = layoutOf(thirdByte); break;
       case 'E':
         if (!value.empty()) settings.environmentFileName = value;
         break;
@@ -42,7 +42,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
       case 'O':
         if (!value.empty()) settings.outputProgram = value;
         break;
-      case 'R': settings.rankColumn = thirdByte; break;
+      case 'R': settings.rankColumn = rankColumnOf(thirdByte); break;
       case 'S':
         if (!value.empty()) settings.sortKeys = value;
         break;
@@ -52,7 +52,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
   }
   // Without sort keys no rank is assigned, and a first key "n" sorts by name
   // without ranks: either way the rank column stays blank.
-  if (!settings.sortKeys || (*settings.sortKeys)[0] == 'n') settings.rankColumn = 'n';
+  if (!settings.sortKeys || (*settings.sortKeys)[0] == 'n') settings.rankColumn = RankColumn::kBlank;
   return i;
 }
 

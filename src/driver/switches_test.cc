@@ -27,14 +27,14 @@ TEST(ReadSwitches, EverySwitchSetsItsValue) {
   EXPECT_EQ(s.baseCredits, 1500);
   EXPECT_EQ(s.formula, "FW+");
   EXPECT_TRUE(s.formulaFromCommandLine);
-  EXPECT_EQ(s.displayMode, 'W');
+  EXPECT_EQ(s.layout, Layout::kW);
   EXPECT_EQ(s.environmentFileName, "cfg/my.dat");
   EXPECT_EQ(s.maxBouts, 30);
   EXPECT_TRUE(s.pilotRequired);
   EXPECT_EQ(s.minBouts, 5);
   EXPECT_TRUE(s.mergeByPilot);
   EXPECT_EQ(s.outputProgram, "prog");
-  EXPECT_EQ(s.rankColumn, 'H');
+  EXPECT_EQ(s.rankColumn, RankColumn::kNumbers);
   EXPECT_EQ(s.sortKeys, "KW");
   EXPECT_FALSE(s.printFrame);
   EXPECT_EQ(p.firstFile, 13u);  // "-X" after the first file name is a file name
@@ -43,7 +43,7 @@ TEST(ReadSwitches, EverySwitchSetsItsValue) {
 
 TEST(ReadSwitches, LowerCaseLettersAndDefaults) {
   Parsed p = parse({"-dw", "-sk", "-c", "-e", "-o", "-s"});
-  EXPECT_EQ(p.settings.displayMode, 'w');
+  EXPECT_EQ(p.settings.layout, Layout::kW);
   EXPECT_EQ(p.settings.sortKeys, "k");  // an empty S later changes nothing
   EXPECT_EQ(p.settings.formula, "G2000-@10\\F10*W10*D50*+++");
   EXPECT_FALSE(p.settings.formulaFromCommandLine);
@@ -59,7 +59,7 @@ TEST(ReadSwitches, NumbersAndEmptyValues) {
                {"-G+7", 7}, {"-Gabc", 0}};
   for (const Case& c : cases) EXPECT_EQ(parse({c.arg}).settings.maxBouts, c.maxBouts) << c.arg;
   EXPECT_EQ(parse({"-B-5000000000"}).settings.baseCredits, static_cast<int32_t>(-5000000000LL));
-  EXPECT_EQ(parse({"-D"}).settings.displayMode, 0);
+  EXPECT_EQ(parse({"-D"}).settings.layout, Layout::kDefault);
 }
 
 TEST(ReadSwitches, UnrecognisedSwitchesAreReportedWhole) {
@@ -93,11 +93,11 @@ TEST(ReadSwitches, SlashBeginsAPathNotASwitch) {
 }
 
 TEST(ReadSwitches, RankColumnRule) {
-  EXPECT_EQ(parse({"-RH"}).settings.rankColumn, 'n');           // no sort keys: no ranks
-  EXPECT_EQ(parse({"-RH", "-Snk"}).settings.rankColumn, 'n');   // first key n
-  EXPECT_EQ(parse({"-RH", "-SNk"}).settings.rankColumn, 'H');   // only lower-case n
-  EXPECT_EQ(parse({"-SK"}).settings.rankColumn, 0);
-  EXPECT_EQ(parse({"-SK", "-R"}).settings.rankColumn, 0);
+  EXPECT_EQ(parse({"-RH"}).settings.rankColumn, RankColumn::kBlank);           // no sort keys: no ranks
+  EXPECT_EQ(parse({"-RH", "-Snk"}).settings.rankColumn, RankColumn::kBlank);   // first key n
+  EXPECT_EQ(parse({"-RH", "-SNk"}).settings.rankColumn, RankColumn::kNumbers);   // only lower-case n
+  EXPECT_EQ(parse({"-SK"}).settings.rankColumn, RankColumn::kPlaces);
+  EXPECT_EQ(parse({"-SK", "-R"}).settings.rankColumn, RankColumn::kPlaces);
 }
 
 }  // namespace

@@ -22,4 +22,18 @@ constexpr Layout layoutOf(char displayMode) {
   }
 }
 
+/// What the rank column shows: the place, the first nine as full-width
+/// digits (the default); the place as a number alone (H); nothing (N).
+enum class RankColumn { kPlaces, kNumbers, kBlank };
+
+/// The rank column a rank-column character selects: H and N in either case;
+/// every other byte the default.
+constexpr RankColumn rankColumnOf(char rankColumn) {
+  switch (asciiUpper(rankColumn)) {
+    case 'H': return RankColumn::kNumbers;
+    case 'N': return RankColumn::kBlank;
+    default: return RankColumn::kPlaces;
+  }
+}
+
 }  // namespace piyomaru

@@ -145,13 +145,13 @@ char* putName(char* p, const std::string& name, std::size_t width) {
   return p;
 }
 
-char* putRank(char* p, char rankColumn, int rank) {
+char* putRank(char* p, RankColumn rankColumn, int rank) {
   switch (rankColumn) {
-    case 'N': case 'n':
+    case RankColumn::kBlank:
       return putBytes(p, "   ", 3);
-    case 'H': case 'h':
+    case RankColumn::kNumbers:
       break;
-    default:
+    case RankColumn::kPlaces:
       if (rank >= 0 && rank < 9) {
         p = putBytes(p, " ", 1);
         return putBytes(p, kFullWidthPlace[rank], 2);
@@ -190,10 +190,10 @@ char gradeChar(int grade) {
 
 }  // namespace
 
-std::size_t formatRankingRow(char displayMode, char rankColumn, const EntryRecord& entry, char (&row)[kMaxRowBytes]) {
+std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRecord& entry,
+                             char (&row)[kMaxRowBytes]) {
   // Longest row: layout O (79 bytes) with a six-byte rank text and the
   // newline, well inside kMaxRowBytes.
-  const Layout layout = layoutOf(displayMode);
   row[0] = '\0';
   char* p = row;
   p = putChar(p, '|');
@@ -256,9 +256,9 @@ std::size_t formatRankingRow(char displayMode, char rankColumn, const EntryRecor
   return static_cast<std::size_t>(p - row);
 }
 
-void printRankingRow(OutputStream& out, char displayMode, char rankColumn, const EntryRecord& entry) {
+void printRankingRow(OutputStream& out, Layout layout, RankColumn rankColumn, const EntryRecord& entry) {
   char row[kMaxRowBytes];
-  const std::size_t length = formatRankingRow(displayMode, rankColumn, entry, row);
+  const std::size_t length = formatRankingRow(layout, rankColumn, entry, row);
   out.write(std::string_view(row, length));
 }
 

@@ -36,7 +36,7 @@ EntryRecord exampleEntry() {
 
 std::string rowOf(char displayMode, char rankColumn, const EntryRecord& e) {
   char row[kMaxRowBytes];
-  std::size_t length = formatRankingRow(displayMode, rankColumn, e, row);
+  std::size_t length = formatRankingRow(layoutOf(displayMode), rankColumnOf(rankColumn), e, row);
   return std::string(row, length);
 }
 
@@ -85,7 +85,7 @@ TEST(RankingRowTest, WorkedExampleInEveryLayout) {
     EXPECT_EQ(barPositions(row), expected.bars);
 
     StringOutputStream out;
-    printRankingRow(out, expected.mode, '\0', e);
+    printRankingRow(out, layoutOf(expected.mode), RankColumn::kPlaces, e);
     EXPECT_EQ(out.text(), row);
   }
 }

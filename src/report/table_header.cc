@@ -33,8 +33,8 @@ constexpr FrameTexts kFrameW = {kNameLabels, "   戦   績   | Ｃr |賞金| 勝
                                 "-------------+-----+----+-------+-------+"};
 
 // The frame of the layout the rows use.
-const FrameTexts& frameOf(char displayMode) {
-  switch (layoutOf(displayMode)) {
+const FrameTexts& frameOf(Layout layout) {
+  switch (layout) {
     case Layout::kA: return kFrameA;
     case Layout::kB: return kFrameB;
     case Layout::kF: return kFrameF;
@@ -48,16 +48,16 @@ const FrameTexts& frameOf(char displayMode) {
 
 }  // namespace
 
-void printTableHeader(OutputStream& out, char displayMode, bool hasSortKeys) {
-  const FrameTexts& frame = frameOf(displayMode);
+void printTableHeader(OutputStream& out, Layout layout, bool hasSortKeys) {
+  const FrameTexts& frame = frameOf(layout);
   out.write(hasSortKeys ? std::string_view("|順 |") : std::string_view("|   |"));
   out.write(frame.nameLabels);
   out.write(frame.figureLabels);
   out.write("\n");
 }
 
-void printTableRule(OutputStream& out, char displayMode) {
-  const FrameTexts& frame = frameOf(displayMode);
+void printTableRule(OutputStream& out, Layout layout) {
+  const FrameTexts& frame = frameOf(layout);
   out.write(frame.ruleHead);
   out.write(frame.ruleTail);
   out.write("\n");

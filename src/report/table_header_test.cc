@@ -13,13 +13,13 @@ namespace {
 
 std::string headerOf(char displayMode, bool hasSortKeys) {
   StringOutputStream out;
-  printTableHeader(out, displayMode, hasSortKeys);
+  printTableHeader(out, layoutOf(displayMode), hasSortKeys);
   return out.text();
 }
 
 std::string ruleOf(char displayMode) {
   StringOutputStream out;
-  printTableRule(out, displayMode);
+  printTableRule(out, layoutOf(displayMode));
   return out.text();
 }
 
@@ -95,7 +95,7 @@ TEST(TableHeaderTest, SeparatorsLineUpWithTheRows) {
   for (const Frame& f : kFrames) {
     SCOPED_TRACE(std::string("layout '") + f.mode + "'");
     char row[kMaxRowBytes];
-    const std::string rowText(row, formatRankingRow(f.mode, '\0', e, row));
+    const std::string rowText(row, formatRankingRow(layoutOf(f.mode), RankColumn::kPlaces, e, row));
     const std::vector<std::size_t> bars = positionsOf(rowText, '|');
     ASSERT_GE(bars.size(), 8u);
     EXPECT_EQ(bars.back(), f.width - 1);
