@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "text/field_reader.h"
 #include "platform/memory_byte_source.h"
+#include "text/field_reader.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {

@@ -19,9 +19,9 @@
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
-#include "text/cut_column.h"
+#include "text/characters.h"
 #include "text/fit_name.h"
-#include "text/trim.h"
+#include "text/line_bytes.h"
 
 namespace piyomaru::fuzz {
 namespace {

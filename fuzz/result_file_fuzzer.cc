@@ -26,8 +26,8 @@
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
-#include "text/field_reader.h"
 #include "platform/memory_byte_source.h"
+#include "text/field_reader.h"
 #include "text/sjis.h"
 #include "text/text_stream.h"
 

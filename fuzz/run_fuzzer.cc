@@ -27,12 +27,12 @@
 #include "core/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run.h"
-#include "handoff/segment_layout.h"
 #include "fuzz_check.h"
+#include "handoff/segment_layout.h"
+#include "handoff/segment_reader.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process_launcher.h"
 #include "platform/output_stream.h"
-#include "handoff/segment_reader.h"
 
 namespace piyomaru::fuzz {
 namespace {

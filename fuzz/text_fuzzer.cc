@@ -15,11 +15,11 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "text/cut_column.h"
+#include "text/characters.h"
 #include "text/fit_name.h"
 #include "text/half_width.h"
+#include "text/line_bytes.h"
 #include "text/sjis.h"
-#include "text/trim.h"
 
 namespace piyomaru::fuzz {
 namespace {

@@ -5,7 +5,7 @@
 #include "input/host_settings.h"
 #include "platform/find_file.h"
 #include "platform/path.h"
-#include "text/cut_column.h"
+#include "text/line_bytes.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {

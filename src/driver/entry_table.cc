@@ -2,7 +2,7 @@
 
 #include "core/exit_status.h"
 #include "driver/messages.h"
-#include "text/trim.h"
+#include "text/characters.h"
 
 namespace piyomaru {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
 #include "core/entry_record.h"
+#include "driver/settings.h"
 #include "text/name_index.h"
 
 namespace piyomaru {

@@ -6,8 +6,8 @@
 
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
-#include "handoff/segment_writer.h"
 #include "handoff/segment_layout.h"
+#include "handoff/segment_writer.h"
 
 namespace piyomaru {
 

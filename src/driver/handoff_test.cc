@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "handoff/segment_reader.h"
 #include "input/test_lines.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process_launcher.h"
-#include "handoff/segment_reader.h"
 
 namespace piyomaru {
 namespace {

@@ -14,7 +14,7 @@
 #include "report/ranking_row.h"
 #include "report/table_header.h"
 #include "scoring/derived_figures.h"
-#include "text/cut_column.h"
+#include "text/line_bytes.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {

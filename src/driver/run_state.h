@@ -1,7 +1,7 @@
 #pragma once
 
-#include "driver/entry_table.h"
 #include "core/exit_status.h"
+#include "driver/entry_table.h"
 #include "driver/run.h"
 #include "driver/settings.h"
 #include "input/parse_result_line.h"

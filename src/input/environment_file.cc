@@ -1,8 +1,8 @@
 #include "input/environment_file.h"
 
-#include "text/cut_column.h"
+#include "text/characters.h"
 #include "text/decimal.h"
-#include "text/trim.h"
+#include "text/line_bytes.h"
 
 namespace piyomaru {
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "input/quoted_entry.h"
-#include "text/cut_column.h"
+#include "text/characters.h"
 #include "text/decimal.h"
 #include "text/fit_name.h"
-#include "text/trim.h"
+#include "text/line_bytes.h"
 
 namespace piyomaru {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/memory_byte_source.h"
-#include "text/cut_column.h"
+#include "text/characters.h"
 #include "text/decimal.h"
 #include "text/field_reader.h"
 #include "text/fit_name.h"
+#include "text/line_bytes.h"
 #include "text/sjis.h"
-#include "text/trim.h"
 
 namespace piyomaru {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/transcode.h"
-#include "text/trim.h"
+#include "text/characters.h"
 
 namespace piyomaru {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "report/layout.h"
-#include "text/cut_column.h"
+#include "text/line_bytes.h"
 
 namespace piyomaru {
 namespace {

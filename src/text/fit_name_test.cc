@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "text/trim.h"
+#include "text/characters.h"
 
 namespace piyomaru {
 namespace {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+// Byte-wise operations on lines: columns, the line end, the NUL that ends a
+// line's text, appending to a NUL-ended text.
+
 namespace piyomaru {
 
 /// The field of `count` bytes from the 1-based byte column `startColumn` of

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+// Shift-JIS texts walked by characters: trailing blanks, lengths, counts.
+
 namespace piyomaru {
 
 /// `text` without its trailing blanks (half-width 0x20 and full-width 0x8140

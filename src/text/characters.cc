@@ -1,4 +1,4 @@
-#include "text/trim.h"
+#include "text/characters.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "text/cut_column.h"
+#include "text/line_bytes.h"
 
 #include <cstdint>
 
