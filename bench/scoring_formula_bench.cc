@@ -19,7 +19,7 @@ EntryRecord sampleEntry() {
   return entry;
 }
 
-// One evaluation of the default formula: the per-entry cost, paid twice per entry.
+// Both evaluations of the default formula, side by side: the per-entry cost.
 void BM_EvaluateDefaultFormula(benchmark::State& state) {
   const CompiledFormula formula = compileScoreFormula(std::string(kDefault));
   EntryRecord entry = sampleEntry();
@@ -27,7 +27,7 @@ void BM_EvaluateDefaultFormula(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(entry);
     benchmark::DoNotOptimize(credits);
-    benchmark::DoNotOptimize(evaluateScoreFormula(formula, entry, credits));
+    benchmark::DoNotOptimize(evaluateScoreFormulaTwice(formula, entry, credits, 2000));
   }
 }
 BENCHMARK(BM_EvaluateDefaultFormula);

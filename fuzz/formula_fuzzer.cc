@@ -142,8 +142,8 @@ bool checkEntry(const CompiledFormula& formula, const std::string& text, Referen
     FUZZ_CHECK(sameDouble(entry.winRate, rate));
     FUZZ_CHECK(sameDouble(entry.fuguchiri, rate / static_cast<double>(entry.score) * static_cast<double>(entry.credits)));
   }
-  // The evaluator alone gives the same, and changes nothing it is given.
-  FUZZ_CHECK(evaluateScoreFormula(formula, entry, entry.credits) == entry.score);
+  // The evaluation again gives the same: nothing carries over between entries.
+  FUZZ_CHECK(evaluateScoreFormulaTwice(formula, entry, entry.credits, baseCredits).first == entry.score);
   return true;
 }
 

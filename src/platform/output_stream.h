@@ -31,7 +31,6 @@ class StringOutputStream : public OutputStream {
   void write(std::string_view bytes) override { text_.append(bytes); }
   bool flush() override { return !failed_; }
   const std::string& text() const { return text_; }
-  void clear() { text_.clear(); }
 
  private:
   std::string text_;

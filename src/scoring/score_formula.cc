@@ -7,6 +7,13 @@ namespace piyomaru {
 
 namespace {
 
+// One symbol of a score formula that does something: a number, an operand
+// letter, a binary operator or "@". Ignored bytes and blanks leave no token.
+struct FormulaToken {
+  char symbol;         // '#' for a number, else the formula byte itself
+  double number = 0.0; // the number's value, accumulated digit by digit
+};
+
 // Slot 0 is the floor under the stack; pushed values occupy slots 1 to 31.
 constexpr int kStackSlots = 32;
 constexpr int kMaxDepth = kStackSlots - 1;
@@ -43,9 +50,9 @@ int16_t toScore(double value) {
 
 // The steps of the tokens: a dry run of the value stack that follows only
 // its depth.
-void translateToSteps(CompiledFormula& compiled) {
+void translateToSteps(const std::vector<FormulaToken>& tokens, CompiledFormula& compiled) {
   int depth = 0;
-  for (const FormulaToken& token : compiled.tokens) {
+  for (const FormulaToken& token : tokens) {
     FormulaStep::Op op;
     switch (token.symbol) {
       case '#': op = FormulaStep::kNumber; break;
@@ -99,6 +106,7 @@ CompiledFormula compileScoreFormula(const std::optional<std::string>& formula) {
   CompiledFormula compiled;
   if (!formula) return compiled;
   const std::string& text = *formula;
+  std::vector<FormulaToken> tokens;
   // The formula is a NUL-terminated text: reading stops at the first NUL.
   size_t pos = 0;
   while (pos < text.size() && text[pos] != '\0') {
@@ -111,13 +119,13 @@ CompiledFormula compileScoreFormula(const std::optional<std::string>& formula) {
         number = number * 10.0 + static_cast<double>(text[pos] - '0');
         ++pos;
       }
-      compiled.tokens.push_back(FormulaToken{'#', number});
+      tokens.push_back(FormulaToken{'#', number});
       continue;
     }
-    if (isFormulaSymbol(byte)) compiled.tokens.push_back(FormulaToken{static_cast<char>(byte)});
+    if (isFormulaSymbol(byte)) tokens.push_back(FormulaToken{static_cast<char>(byte)});
     ++pos;
   }
-  translateToSteps(compiled);
+  translateToSteps(tokens, compiled);
   return compiled;
 }
 
@@ -188,10 +196,6 @@ ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryR
   if (secondDividedByZero) throwDivisionByZero();
   scores.second = toCheckedScore(second[1]);
   return scores;
-}
-
-int16_t evaluateScoreFormula(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits) {
-  return evaluateScoreFormulaTwice(formula, entry, credits, credits).first;
 }
 
 }  // namespace piyomaru

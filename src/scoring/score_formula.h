@@ -10,13 +10,6 @@
 
 namespace piyomaru {
 
-/// One symbol of a score formula that does something: a number, an operand
-/// letter, a binary operator or "@". Ignored bytes and blanks leave no token.
-struct FormulaToken {
-  char symbol;         ///< '#' for a number, else the formula byte itself
-  double number = 0.0; ///< the number's value, accumulated digit by digit
-};
-
 /// One step of a translated formula. The depth of the value stack before
 /// each symbol depends on the symbols alone, never on the values, so every
 /// step names its stack slots outright, and the symbols that do nothing (an
@@ -38,21 +31,16 @@ struct FormulaFailure {
 
 /// A score formula translated once for the run.
 struct CompiledFormula {
-  std::vector<FormulaToken> tokens;
   std::vector<FormulaStep> steps;
 };
 
 /// Translates the formula text (absent counts as empty).
 CompiledFormula compileScoreFormula(const std::optional<std::string>& formula);
 
-/// The formula's 16-bit score for `entry` with `credits` as operand G.
-/// Throws FormulaFailure on a division by zero and when the result cannot be
-/// converted.
-int16_t evaluateScoreFormula(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits);
-
-/// The scores of `entry` for two credits values, worked out side by side:
-/// what two evaluations one after the other give, the first one's failure
-/// before the second one's.
+/// The formula's 16-bit scores of `entry` with two credits values as operand
+/// G, worked out side by side: what two evaluations one after the other give.
+/// Throws FormulaFailure on a division by zero and when a result cannot be
+/// converted, the first one's failure before the second one's.
 struct ScorePair {
   int16_t first;
   int16_t second;

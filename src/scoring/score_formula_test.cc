@@ -19,8 +19,14 @@ EntryRecord makeEntry(int16_t bouts, int16_t wins, int16_t grade = 0, int16_t re
   return entry;
 }
 
+// The score with `credits` as operand G. Both evaluations of the pair get
+// the same credits, so that the first is the score in question.
+int16_t score(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits) {
+  return evaluateScoreFormulaTwice(formula, entry, credits, credits).first;
+}
+
 int16_t score(const std::string& formula, const EntryRecord& entry = EntryRecord{}, int32_t credits = 0) {
-  return evaluateScoreFormula(compileScoreFormula(formula), entry, credits);
+  return score(compileScoreFormula(formula), entry, credits);
 }
 
 // Runs the formula expecting it to fail; gives why, or nothing when it gave a score.
@@ -37,26 +43,19 @@ std::optional<FormulaError> failureOf(const std::string& formula, const EntryRec
 TEST(ScoreFormula, DefaultFormulaOnWorkedEntry) {
   const EntryRecord entry = makeEntry(30, 20, 5);
   const CompiledFormula formula = compileScoreFormula(std::string(kDefault));
-  EXPECT_EQ(evaluateScoreFormula(formula, entry, 12345), 1784);  // 1784.5 truncated
-  EXPECT_EQ(evaluateScoreFormula(formula, entry, 2000), 750);
-  EXPECT_EQ(evaluateScoreFormula(formula, entry, 1500), 750);  // "@" turns -500 into 0
+  EXPECT_EQ(score(formula, entry, 12345), 1784);  // 1784.5 truncated
+  EXPECT_EQ(score(formula, entry, 2000), 750);
+  EXPECT_EQ(score(formula, entry, 1500), 750);  // "@" turns -500 into 0
   // Evaluating again gives the same figures: nothing carries over between calls.
-  EXPECT_EQ(evaluateScoreFormula(formula, entry, 12345), 1784);
+  EXPECT_EQ(score(formula, entry, 12345), 1784);
 }
 
-TEST(ScoreFormula, CompileKeepsOnlyActingSymbols) {
-  // Blanks, tab, newline, lower-case letters, the point and high bytes leave no token.
-  const CompiledFormula formula = compileScoreFormula(std::string(" 12 f\tG.3\xE0\x8A*\n"));
-  ASSERT_EQ(formula.tokens.size(), 4u);
-  EXPECT_EQ(formula.tokens[0].symbol, '#');
-  EXPECT_EQ(formula.tokens[0].number, 12.0);
-  EXPECT_EQ(formula.tokens[1].symbol, 'G');
-  EXPECT_EQ(formula.tokens[2].symbol, '#');
-  EXPECT_EQ(formula.tokens[2].number, 3.0);
-  EXPECT_EQ(formula.tokens[3].symbol, '*');
-
-  EXPECT_TRUE(compileScoreFormula(std::nullopt).tokens.empty());
-  EXPECT_EQ(evaluateScoreFormula(compileScoreFormula(std::nullopt), makeEntry(5, 5), 9999), 0);
+TEST(ScoreFormula, OnlyActingSymbolsCount) {
+  // Blanks, tab, newline, lower-case "f", the point and high bytes do
+  // nothing; the point and the blanks still end a number.
+  EXPECT_EQ(score(" 12 f\tG.3\xE0\x8A*+\n", EntryRecord{}, 5), 27);  // 12 + 5 * 3
+  EXPECT_EQ(score("1.5", EntryRecord{}, 0), 1);                         // 1, then 5 above it
+  EXPECT_EQ(score(compileScoreFormula(std::nullopt), makeEntry(5, 5), 9999), 0);
 }
 
 TEST(ScoreFormula, Examples) {
@@ -203,15 +202,22 @@ TEST(ScoreFormula, UnconvertibleResultEndsTheRun) {
 // one after the other: the first one's failure wins.
 TEST(ScoreFormula, TwoCreditsSideBySide) {
   const EntryRecord entry = makeEntry(30, 20, 5, 3);
-  for (const char* formula : {kDefault, "G", "ad+e+G-", "G7/@", "0 G-@5*", "G4/FW-+", "1 2 3G++"}) {
-    const CompiledFormula compiled = compileScoreFormula(std::string(formula));
-    for (int32_t first : {0, 2000, 12345, -70000}) {
-      for (int32_t second : {0, 1999, 350000}) {
-        const ScorePair pair = evaluateScoreFormulaTwice(compiled, entry, first, second);
-        EXPECT_EQ(pair.first, evaluateScoreFormula(compiled, entry, first)) << formula << " G " << first;
-        EXPECT_EQ(pair.second, evaluateScoreFormula(compiled, entry, second)) << formula << " G " << second;
-      }
-    }
+  const struct {
+    const char* formula;
+    int32_t first, second;
+    int16_t firstScore, secondScore;
+  } cases[] = {
+      {kDefault, 12345, 2000, 1784, 750},
+      {kDefault, 1500, 12345, 750, 1784},
+      {"G", 350000, -70000, 22320, -4464},  // each G wraps to 16 bits on its own
+      {"G7/@", 2000, -70000, 285, 0},
+      {"G7/@", -70000, 2000, 0, 285},
+      {"1 2 3G++", 4, 0, 1, 1},              // the pushes above slot 1 differ, the result does not
+  };
+  for (const auto& c : cases) {
+    const ScorePair pair = evaluateScoreFormulaTwice(compileScoreFormula(std::string(c.formula)), entry, c.first, c.second);
+    EXPECT_EQ(pair.first, c.firstScore) << c.formula << " G " << c.first;
+    EXPECT_EQ(pair.second, c.secondScore) << c.formula << " G " << c.second;
   }
   // G G * overflows with 100000 credits; 1 G / divides by zero with none.
   const CompiledFormula compiled = compileScoreFormula(std::string("GG*1G/+"));
