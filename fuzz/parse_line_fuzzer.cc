@@ -19,6 +19,7 @@
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
+#include "input/test_lines.h"
 #include "text/characters.h"
 #include "text/fit_name.h"
 #include "text/line_bytes.h"
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const EntryRecord reusedBefore = reused;
   const bool built = parseResultLine(line, context, reusedState, nullptr, &reused);
 
-  const std::optional<EntryRecord> entry = parseResultLine(line, context, state, nullptr);
+  const std::optional<EntryRecord> entry = piyomaru::test_lines::parseFresh(line, context, state, nullptr);
   FUZZ_CHECK(built == entry.has_value());
   FUZZ_CHECK(sameEntry(reused, built ? *entry : reusedBefore));
   FUZZ_CHECK(stage(reusedState) == stage(state));
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const BonusTable noCorrections;
   const ParseContext plainContext{ParseOptions{false, noCorrections}};
   EntryParserState plainState;
-  const std::optional<EntryRecord> plain = parseResultLine(line, plainContext, plainState, nullptr);
+  const std::optional<EntryRecord> plain = piyomaru::test_lines::parseFresh(line, plainContext, plainState, nullptr);
   if (plain) {
     // A table line: it ends any quoted entry under way.
     FUZZ_CHECK(entry.has_value());

@@ -26,6 +26,7 @@
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "input/parse_result_line.h"
+#include "input/test_lines.h"
 #include "platform/memory_byte_source.h"
 #include "text/field_reader.h"
 #include "text/sjis.h"
@@ -230,7 +231,7 @@ void checkParser(std::string_view raw, std::size_t chunk, std::size_t failAt, bo
     // hands it over; once a quoted entry has read on, only the copy is valid.
     const std::string line(piece);
     const int16_t stateBefore = stage(state);
-    const std::optional<EntryRecord> entry = parseResultLine(piece, context, state, &stream);
+    const std::optional<EntryRecord> entry = piyomaru::test_lines::parseFresh(piece, context, state, &stream);
     FUZZ_CHECK(parseResultLine(reusedPiece, context, reusedState, &reusedStream, &reused) == entry.has_value());
     FUZZ_CHECK(stage(state) >= 0 && stage(state) <= 2);
     FUZZ_CHECK(stage(reusedState) == stage(state));
@@ -239,7 +240,7 @@ void checkParser(std::string_view raw, std::size_t chunk, std::size_t failAt, bo
     checkParsedEntry(*entry);
     FUZZ_CHECK(stage(state) == 0);
     EntryParserState plainState;
-    if (!parseResultLine(line, plainContext, plainState, nullptr)) {
+    if (!piyomaru::test_lines::parseFresh(line, plainContext, plainState, nullptr)) {
       // A quoted entry, finished on its record line: its names are fitted.
       FUZZ_CHECK(readQuoted && stateBefore == 2);
       FUZZ_CHECK(entry->owner.size() == 14 && entry->pilot.size() == 16 && entry->knight.size() == 16);

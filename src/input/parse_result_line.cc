@@ -181,12 +181,6 @@ bool readTableLine(std::string_view line, const CorrectionIndex& corrections, En
 
 }  // namespace
 
-std::optional<EntryRecord> parseTableLine(std::string_view line, const CorrectionIndex& corrections) {
-  EntryRecord entry;
-  if (!readTableLine(line, corrections, entry)) return std::nullopt;
-  return entry;
-}
-
 bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
                      TextStream* currentStream, EntryRecord* entry) {
   if (readTableLine(line, context.corrections, *entry)) {
@@ -200,13 +194,6 @@ bool parseResultLine(std::string_view line, const ParseContext& context, EntryPa
   if (!quoted) return false;
   *entry = std::move(*quoted);
   return true;
-}
-
-std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
-                                           EntryParserState& state, TextStream* currentStream) {
-  EntryRecord entry;
-  if (!parseResultLine(line, context, state, currentStream, &entry)) return std::nullopt;
-  return entry;
 }
 
 }  // namespace piyomaru

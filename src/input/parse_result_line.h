@@ -48,18 +48,11 @@ struct ParseContext {
 /// Builds an entry from one line of a result file (its text up to any NUL,
 /// line end included when it has one): a wide, standard or unranked table
 /// line, or the last line of a quoted entry, whose remaining fields are read
-/// from `currentStream`. Gives nothing for every other line. The entry holds
-/// what the line gives; its derived figures are left to the scoring.
-std::optional<EntryRecord> parseResultLine(std::string_view line, const ParseContext& context,
-                                           EntryParserState& state, TextStream* currentStream);
-
-/// The same, building the entry in `*entry` and reusing the storage of the
-/// names it holds; false, with `*entry` left as it was, when the line gives
-/// nothing.
+/// from `currentStream`. The entry is built in `*entry`, reusing the storage
+/// of the names it holds; it holds what the line gives, its derived figures
+/// are left to the scoring. False, with `*entry` left as it was, for every
+/// other line.
 bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
                      TextStream* currentStream, EntryRecord* entry);
-
-/// The table-line layouts alone; gives nothing when the line is none of them.
-std::optional<EntryRecord> parseTableLine(std::string_view line, const CorrectionIndex& corrections);
 
 }  // namespace piyomaru

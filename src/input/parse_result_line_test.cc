@@ -9,12 +9,14 @@ namespace {
 
 using test_lines::standardLine;
 using test_lines::unrankedLine;
+using test_lines::parseFresh;
+using test_lines::tableEntry;
 using test_lines::wideLine;
 
 std::string padded(std::string_view name, std::size_t width) { return test_lines::padRight(name, width); }
 
 TEST(ParseTableLine, WideLineFieldsAreFittedAndDecoded) {
-  auto entry = parseTableLine(wideLine("やまだ", "KEN", "GALAHAD"), {});
+  auto entry = tableEntry(wideLine("やまだ", "KEN", "GALAHAD"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->owner, padded("\x82\xE2\x82\xDC\x82\xBE", 14));
   EXPECT_EQ(entry->pilot, padded("KEN", 16));
@@ -27,7 +29,7 @@ TEST(ParseTableLine, WideLineFieldsAreFittedAndDecoded) {
 }
 
 TEST(ParseTableLine, StandardLineNamesAreTrimmedNotPadded) {
-  auto entry = parseTableLine(standardLine("やまだ", "KEN", "GALAHAD"), {});
+  auto entry = tableEntry(standardLine("やまだ", "KEN", "GALAHAD"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->owner, "やまだ");
   EXPECT_EQ(entry->owner.size(), 6u);
@@ -41,13 +43,13 @@ TEST(ParseTableLine, StandardLineNamesAreTrimmedNotPadded) {
 }
 
 TEST(ParseTableLine, StandardLineFourthFigure) {
-  EXPECT_EQ(parseTableLine(standardLine("A", "B", "C", " 25 1512 5"), {})->recordExtra, 5);
-  EXPECT_EQ(parseTableLine(standardLine("A", "B", "C", " 25 151207"), {})->recordExtra, 7);
-  EXPECT_EQ(parseTableLine(standardLine("A", "B", "C", " 25 1512-5"), {})->recordExtra, -1);
+  EXPECT_EQ(tableEntry(standardLine("A", "B", "C", " 25 1512 5"))->recordExtra, 5);
+  EXPECT_EQ(tableEntry(standardLine("A", "B", "C", " 25 151207"))->recordExtra, 7);
+  EXPECT_EQ(tableEntry(standardLine("A", "B", "C", " 25 1512-5"))->recordExtra, -1);
 }
 
 TEST(ParseTableLine, DeadPilotMarkEmptiesThePilot) {
-  auto entry = parseTableLine(standardLine("A", "KEN", "C", " 25 1512--", "34500", "死 "), {});
+  auto entry = tableEntry(standardLine("A", "KEN", "C", " 25 1512--", "34500", "死 "));
   ASSERT_TRUE(entry);
   EXPECT_EQ(std::string("死"), "\x8E\x80");
   EXPECT_EQ(entry->pilot, "");
@@ -56,7 +58,7 @@ TEST(ParseTableLine, DeadPilotMarkEmptiesThePilot) {
 }
 
 TEST(ParseTableLine, UnrankedLineOwnerIsFittedOthersTrimmed) {
-  auto entry = parseTableLine(unrankedLine("ヤマダ・タロウ様", "KEN", "GALAHAD", " 25- 15- 12", "1234567"), {});
+  auto entry = tableEntry(unrankedLine("ヤマダ・タロウ様", "KEN", "GALAHAD", " 25- 15- 12", "1234567"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->owner, padded("ﾔﾏﾀﾞ･ﾀﾛｳ様", 14));
   EXPECT_EQ(entry->pilot, "KEN");
@@ -76,7 +78,7 @@ TEST(ParseTableLine, GradeCharacterOfWideLines) {
   for (const Case& c : cases) {
     std::string record = "25-15-";
     record += c.c;
-    auto entry = parseTableLine(wideLine("O", "P", "K", record), {});
+    auto entry = tableEntry(wideLine("O", "P", "K", record));
     ASSERT_TRUE(entry) << c.c;
     EXPECT_EQ(entry->grade, c.grade) << c.c;
   }
@@ -97,40 +99,40 @@ TEST(ParseTableLine, EachColumnTestFailingOnItsOwnRejectsTheLine) {
        {16, 33, 50, 62, 70, 51, 52, 55, 56, 59, 60, 53, 57, 61, 54, 58, 63, 64, 65, 66, 67, 68, 69}},
   };
   for (const Layout& layout : layouts) {
-    ASSERT_TRUE(parseTableLine(layout.line, {})) << layout.name;
+    ASSERT_TRUE(tableEntry(layout.line)) << layout.name;
     for (int column : layout.columns) {
       std::string broken = layout.line;
       broken[column] = 'x';
-      EXPECT_FALSE(parseTableLine(broken, {})) << layout.name << " column " << column;
+      EXPECT_FALSE(tableEntry(broken)) << layout.name << " column " << column;
     }
   }
 }
 
 TEST(ParseTableLine, SpacesWhereTheLayoutsAllowThem) {
-  auto wide = parseTableLine(wideLine("O", "P", "K", " 5- 7-3", "  345"), {});
+  auto wide = tableEntry(wideLine("O", "P", "K", " 5- 7-3", "  345"));
   ASSERT_TRUE(wide);
   EXPECT_EQ(wide->bouts, 5);
   EXPECT_EQ(wide->wins, 7);
   EXPECT_EQ(wide->credits, 345);
-  auto unranked = parseTableLine(unrankedLine("O", "P", "K", "  5-  7-  3", "     45"), {});
+  auto unranked = tableEntry(unrankedLine("O", "P", "K", "  5-  7-  3", "     45"));
   ASSERT_TRUE(unranked);
   EXPECT_EQ(unranked->credits, 45);
   // Credits columns that must hold three digits.
-  EXPECT_FALSE(parseTableLine(wideLine("O", "P", "K", "25-15-C", "   45"), {}));
-  EXPECT_FALSE(parseTableLine(standardLine("O", "P", "K", " 25 1512--", "   45"), {}));
+  EXPECT_FALSE(tableEntry(wideLine("O", "P", "K", "25-15-C", "   45")));
+  EXPECT_FALSE(tableEntry(standardLine("O", "P", "K", " 25 1512--", "   45")));
 }
 
 TEST(ParseTableLine, LineLengthLimits) {
   std::string wide = wideLine("O", "P", "K");
   ASSERT_EQ(wide.size(), 80u);  // 79 bytes and the line end
-  EXPECT_TRUE(parseTableLine(wide.substr(0, 79), {}));  // the last line of a file has no line end
-  EXPECT_FALSE(parseTableLine(wide.substr(0, 78) + "\n", {}));
-  EXPECT_FALSE(parseTableLine(wide.substr(0, 78), {}));
+  EXPECT_TRUE(tableEntry(wide.substr(0, 79)));  // the last line of a file has no line end
+  EXPECT_FALSE(tableEntry(wide.substr(0, 78) + "\n"));
+  EXPECT_FALSE(tableEntry(wide.substr(0, 78)));
   std::string standard = standardLine("O", "P", "K");
-  EXPECT_TRUE(parseTableLine(standard.substr(0, 71), {}));
-  EXPECT_FALSE(parseTableLine(standard.substr(0, 70), {}));
-  EXPECT_FALSE(parseTableLine("", {}));
-  EXPECT_FALSE(parseTableLine("\n", {}));
+  EXPECT_TRUE(tableEntry(standard.substr(0, 71)));
+  EXPECT_FALSE(tableEntry(standard.substr(0, 70)));
+  EXPECT_FALSE(tableEntry(""));
+  EXPECT_FALSE(tableEntry("\n"));
 }
 
 TEST(ParseTableLine, CorrectionsAddTheirHundredsCumulatively) {
@@ -139,18 +141,18 @@ TEST(ParseTableLine, CorrectionsAddTheirHundredsCumulatively) {
       {"やまだ", "KEN", 0, 0, 2},
       {"やまだ", "BOB", 5, 5, 5},  // another pilot: no effect
   };
-  auto entry = parseTableLine(wideLine("やまだ", "KEN", "GALAHAD"), bonuses);
+  auto entry = tableEntry(wideLine("やまだ", "KEN", "GALAHAD"), bonuses);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->bouts, 125);
   EXPECT_EQ(entry->wins, 115);
   EXPECT_EQ(entry->credits, 234500);
   // Corrections apply to wide lines only.
-  EXPECT_EQ(parseTableLine(standardLine("やまだ", "KEN", "GALAHAD"), bonuses)->bouts, 25);
+  EXPECT_EQ(tableEntry(standardLine("やまだ", "KEN", "GALAHAD"), bonuses)->bouts, 25);
 }
 
 TEST(ParseTableLine, CorrectionsWrapIn16And32Bits) {
   BonusTable bonuses = {{"O", "P", -1, 400, 30000}};
-  auto entry = parseTableLine(wideLine("O", "P", "K", "25-15-C", "34500"), bonuses);
+  auto entry = tableEntry(wideLine("O", "P", "K", "25-15-C", "34500"), bonuses);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->bouts, -75);
   EXPECT_EQ(entry->wins, static_cast<int16_t>(15 + 40000 - 65536));
@@ -161,12 +163,12 @@ TEST(ParseResultLine, GivesTheLinesFiguresAndNothingForOtherLines) {
   const BonusTable none;
   EntryParserState state;
   ParseContext context{ParseOptions{true, none}};
-  auto entry = parseResultLine(standardLine("やまだ", "KEN", "GALAHAD"), context, state, nullptr);
+  auto entry = parseFresh(standardLine("やまだ", "KEN", "GALAHAD"), context, state, nullptr);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->bouts, 25);
   EXPECT_EQ(entry->wins, 15);
   EXPECT_EQ(entry->credits, 34500);
-  EXPECT_FALSE(parseResultLine("ランキング表\n", context, state, nullptr));
+  EXPECT_FALSE(parseFresh("ランキング表\n", context, state, nullptr));
 }
 
 }  // namespace

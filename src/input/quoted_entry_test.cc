@@ -76,13 +76,13 @@ struct Parser {
     while (stream.readLine(&line)) {
       if (const void* nul = std::memchr(line.data(), '\0', line.size()))
         line = line.substr(0, static_cast<const char*>(nul) - line.data());
-      if (auto entry = parseResultLine(line, context, state, &stream)) entries.push_back(std::move(*entry));
+      if (auto entry = test_lines::parseFresh(line, context, state, &stream)) entries.push_back(std::move(*entry));
     }
     return entries;
   }
 
   std::optional<EntryRecord> line(std::string_view text) {
-    return parseResultLine(text, ParseContext{ParseOptions{readQuotedEntries, bonusTable}}, state, nullptr);
+    return test_lines::parseFresh(text, ParseContext{ParseOptions{readQuotedEntries, bonusTable}}, state, nullptr);
   }
 };
 

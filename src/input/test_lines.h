@@ -3,10 +3,28 @@
 // Builders of table lines for tests: each pads its fields to the columns of
 // its layout, so a test names only the contents.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "input/parse_result_line.h"
+
 namespace piyomaru::test_lines {
+
+/// What the parser builds from `line` into a fresh entry, or nothing.
+inline std::optional<EntryRecord> parseFresh(std::string_view line, const ParseContext& context,
+                                             EntryParserState& state, TextStream* currentStream) {
+  EntryRecord entry;
+  if (!parseResultLine(line, context, state, currentStream, &entry)) return std::nullopt;
+  return entry;
+}
+
+/// The entry of a table line, with quoted entries switched off and
+/// `corrections` applying; nothing when the line is no table line.
+inline std::optional<EntryRecord> tableEntry(std::string_view line, const BonusTable& corrections = {}) {
+  EntryParserState state;
+  return parseFresh(line, ParseContext{ParseOptions{false, corrections}}, state, nullptr);
+}
 
 inline std::string padRight(std::string_view text, std::size_t width) {
   std::string s(text);
