@@ -26,6 +26,14 @@ std::vector<EntryRecord> makeEntries() {
   return entries;
 }
 
+// Merges `e` at once: through a queue that is flushed right after it.
+void mergeEntry(EntryTable& table, const EntryRecord& e, const Settings& settings) {
+  MergeQueue queue;
+  nextQueuedEntry(queue) = e;
+  queueMerge(queue, table, settings);
+  flushMerges(queue, table, settings);
+}
+
 void BM_MergeEntry(benchmark::State& state) {
   const std::vector<EntryRecord> entries = makeEntries();
   const Settings settings;

@@ -64,10 +64,6 @@ void mergeHashed(EntryTable& table, const EntryRecord& entry, uint32_t hash, con
 
 }  // namespace
 
-void mergeEntry(EntryTable& table, const EntryRecord& entry, const Settings& settings) {
-  mergeHashed(table, entry, keyHash(entry, settings.mergeByPilot), settings);
-}
-
 void queueMerge(MergeQueue& queue, EntryTable& table, const Settings& settings) {
   const bool byPilot = settings.mergeByPilot;
   const int newest = (queue.oldest + queue.waiting) % MergeQueue::kSize;

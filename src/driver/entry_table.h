@@ -27,13 +27,11 @@ struct EntryTable {
   int32_t lastIndex() const { return liveCount - 1; }
 };
 
-/// Merges a freshly read entry: a copy of it replaces the entry of the same
-/// key in its place, or is appended; one that fails the bout bounds or the
-/// pilot filter is dropped and removes an earlier entry of its key. Throws
-/// RunAbort when the table would pass its size limit.
-void mergeEntry(EntryTable& table, const EntryRecord& entry, const Settings& settings);
-
-/// Freshly read entries on their way into the table. Each merge is carried
+/// Freshly read entries on their way into the table. A merge of an entry: a
+/// copy of it replaces the entry of the same key in its place, or is
+/// appended; one that fails the bout bounds or the pilot filter is dropped
+/// and removes an earlier entry of its key. It throws RunAbort when the
+/// table would pass its size limit. Each merge is carried
 /// out a few entries after the entry is queued: meanwhile the index cell and
 /// the table slot that it needs are fetched into the cache, while the next
 /// lines are read, instead of stalling the merge. The merges happen one by
@@ -54,7 +52,7 @@ inline EntryRecord& nextQueuedEntry(MergeQueue& queue) {
 }
 
 /// Queues the entry built in `nextQueuedEntry`, merging the oldest one when
-/// the queue is full. Throws as `mergeEntry` does.
+/// the queue is full; the merge may throw.
 void queueMerge(MergeQueue& queue, EntryTable& table, const Settings& settings);
 
 /// Merges every waiting entry, oldest first.

@@ -18,6 +18,14 @@ EntryRecord entry(std::string owner, int16_t bouts, std::string pilot = "P", std
   return e;
 }
 
+// Merges `e` at once: through a queue that is flushed right after it.
+void mergeEntry(EntryTable& table, const EntryRecord& e, const Settings& settings) {
+  MergeQueue queue;
+  nextQueuedEntry(queue) = e;
+  queueMerge(queue, table, settings);
+  flushMerges(queue, table, settings);
+}
+
 // The table as "owner/knight" texts in table order, after closing the gaps.
 std::vector<std::string> contents(EntryTable& table) {
   compactEntryTable(table);
