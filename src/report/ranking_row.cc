@@ -1,5 +1,6 @@
 #include "report/ranking_row.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,29 +16,20 @@ namespace {
 // The places one to nine, as the full-width digits of Shift-JIS.
 constexpr const char kFullWidthPlace[9][3] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
-// A decimal figure right-justified in at least `width` bytes, like "%*ld",
-// built without the printf machinery because every row needs seven of them.
+// A decimal figure right-justified in at least `width` bytes, like "%*ld".
 struct FigureText {
   char bytes[24];
   std::size_t length;
 };
 
 FigureText rightJustified(long long value, std::size_t width) {
-  char reversed[24];
-  std::size_t n = 0;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  do {
-    reversed[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) reversed[n++] = '-';
-
+  char digits[24];
+  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
   FigureText text;
   text.length = n < width ? width : n;
-  std::size_t pad = text.length - n;
+  const std::size_t pad = text.length - n;
   std::memset(text.bytes, ' ', pad);
-  for (std::size_t i = 0; i < n; ++i) text.bytes[pad + i] = reversed[n - 1 - i];
+  std::memcpy(text.bytes + pad, digits, n);
   return text;
 }
 
