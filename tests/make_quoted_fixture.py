@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes quoted.txt, a result file of entries in the host game's quoted record
-format, to tests/fixtures and examples/ (run from the repository root).
+format, to examples/ (run from the repository root); tests/fixtures/ links to it.
 
 Each entry is a credits line (two numbers that add up to the credits), an
 owner line and a record line, followed by the entry's 357 fields: field 2 is
@@ -65,6 +65,5 @@ lines += entry(4, '28800,-1500', 'すずき　はなこ', 'ENTRY04', b'""', 12, 
                q('ブルーエンジェル'))
 data = b'\r\n'.join(lines) + b'\r\n'
 
-for d in ('tests/fixtures', 'examples'):
-    with open(d + '/quoted.txt', 'wb') as f:
-        f.write(data)
+with open('examples/quoted.txt', 'wb') as f:
+    f.write(data)
