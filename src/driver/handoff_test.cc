@@ -47,6 +47,20 @@ std::vector<EntryRecord> decoded(const FakeProcessLauncher::Call& call) {
   return entries;
 }
 
+// -O and --format both name where the ranking goes; -O wins, in either
+// order: the program gets the table and standard output stays empty.
+TEST(HandOff, OutputProgramWinsOverFormat) {
+  for (const auto& args : {std::vector<std::string>{"-SK", "--format=csv", "-Oexporter", "r.txt"},
+                           std::vector<std::string>{"-Oexporter", "--format=json", "r.txt"}}) {
+    HandOffRun r = run(args, kThree);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(decoded(r.calls[0]).size(), 3u);
+    EXPECT_TRUE(r.err.ends_with(kPrefix + "おしまい\n")) << r.err;
+  }
+}
+
 TEST(HandOff, SortedTableReachesTheProgramInRankOrder) {
   HandOffRun r = run({"-SK", "-Oexporter", "r.txt"}, kThree);
   EXPECT_EQ(r.status, 0);
