@@ -18,90 +18,24 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
+
 namespace {
 
-const std::string kPrefix = "ぴよまる  : ";
-const std::string kBanner = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
+using piyomaru::test_support::kBanner;
+using piyomaru::test_support::kPrefix;
+using piyomaru::test_support::Outcome;
+using piyomaru::test_support::slurp;
+using piyomaru::test_support::spill;
+using Folder = piyomaru::test_support::ScratchFolder;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// A folder of its own for one test, removed with everything in it.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = ::testing::TempDir() + "/piyomaru_bad_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-    path_ = name.data();
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program in `dir` with `args` as its arguments (no shell between),
-// in the C locale, with its streams in files. A run still going after a
-// minute is killed and fails the test: a hang is a fault like any other.
+// Runs the program in `dir` with `args` as its arguments (no shell between).
 Outcome runIn(const std::string& dir, const std::vector<std::string>& args) {
-  Folder streams;
-  const std::string outPath = streams / "out", errPath = streams / "err";
-  std::vector<std::string> words{PIYOMARU_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open("/dev/null", O_RDONLY);
-    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::setenv("LC_ALL", "C", 1);
-    ::unsetenv("PIYOMARU_ENCODING");
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  Outcome o;
-  if (pid < 0) {
-    ADD_FAILURE() << "fork";
-    return o;
-  }
-  // (<chrono> does not build with this project's execution character set.)
-  const std::time_t deadline = std::time(nullptr) + 60;
-  int raw = 0;
-  while (::waitpid(pid, &raw, WNOHANG) == 0) {
-    if (std::time(nullptr) > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &raw, 0);
-      ADD_FAILURE() << "the program hung and was killed";
-      return o;
-    }
-    ::usleep(2000);
-  }
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.out = slurp(outPath);
-  o.err = slurp(errPath);
-  return o;
+  std::vector<std::string> argv{PIYOMARU_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return piyomaru::test_support::runArgs(dir, argv);
 }
 
 // A standard table line: rank, owner (14), pilot (16), knight (16), record, credits, score.

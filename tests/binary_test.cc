@@ -4,70 +4,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/texts.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using piyomaru::test_support::kPrefix;
+using piyomaru::test_support::Outcome;
+using piyomaru::test_support::slurp;
 
 // `arguments` is a shell word list; the program runs in the fixtures folder.
 Outcome runProgram(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
-  // A folder of its own, so that tests running side by side never share files.
-  std::string pattern = ::testing::TempDir() + "/piyomaru_XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  std::string dir = mkdtemp(name.data()) ? std::string(name.data()) : ::testing::TempDir();
-  std::string outPath = dir + "/out", errPath = dir + "/err";
-  std::string command = std::string("cd '") + PIYOMARU_FIXTURES + "' && " + environment + " '" + PIYOMARU_BINARY + "' " +
-                        arguments + " >'" + outPath + "' 2>'" + errPath + "' </dev/null";
-  int raw = std::system(command.c_str());
-  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(outPath), slurp(errPath)};
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  rmdir(dir.c_str());
-  return o;
-}
-
-const std::string kPrefix = "ぴよまる  : ";
-
-TEST(Binary, NoArgumentsGivesBannerNoEntryAnd255) {
-  Outcome o = runProgram("");
-  EXPECT_EQ(o.status, 255);
-  EXPECT_EQ(o.out, "");
-  std::string banner = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
-  EXPECT_TRUE(o.err.starts_with(banner)) << o.err;
-  EXPECT_TRUE(o.err.ends_with(kPrefix + "だれもいないよぉ(T^T)\n")) << o.err;
+  return piyomaru::test_support::runShell(PIYOMARU_FIXTURES, std::string("'") + PIYOMARU_BINARY + "' " + arguments,
+                                          environment);
 }
 
 // Runs with standard output sent where `stdoutTarget` says (a shell
 // redirection such as ">/dev/full" or ">&-"); gives the status and stderr.
 Outcome runWithStdout(const std::string& arguments, const std::string& stdoutTarget,
                       const std::string& environment = "LC_ALL=C") {
-  std::string errPath = ::testing::TempDir() + "/piyomaru_err_" + std::to_string(getpid()) + "_" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::string command = std::string("cd '") + PIYOMARU_FIXTURES + "' && " + environment + " '" + PIYOMARU_BINARY +
-                        "' " + arguments + " " + stdoutTarget + " 2>'" + errPath + "' </dev/null";
-  int raw = std::system(command.c_str());
-  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", slurp(errPath)};
-  std::remove(errPath.c_str());
-  return o;
+  return piyomaru::test_support::runShell(PIYOMARU_FIXTURES, std::string("'") + PIYOMARU_BINARY + "' " + arguments,
+                                          environment, stdoutTarget);
+}
+
+TEST(Binary, NoArgumentsGivesBannerNoEntryAnd255) {
+  Outcome o = runProgram("");
+  EXPECT_EQ(o.status, 255);
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(o.err.starts_with(piyomaru::test_support::kBanner)) << o.err;
+  EXPECT_TRUE(o.err.ends_with(kPrefix + "だれもいないよぉ(T^T)\n")) << o.err;
 }
 
 TEST(Binary, UnwritableStandardOutputIsReported) {

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,28 +15,20 @@
 
 #include "driver/run.h"
 #include "platform/fake_process_launcher.h"
-#include "platform/scratch_dir_test.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace {
 
-const std::string kPrefix = "ぴよまる  : ";
+using piyomaru::test_support::kPrefix;
+using piyomaru::test_support::Outcome;
+using piyomaru::test_support::slurp;
+
 const std::string kExport = PIYOMARU_EXPORT_BINARY;
 const std::string kFixtures = PIYOMARU_FIXTURES;
 
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 // Each test runs its commands in a fresh empty folder, so that no environment
 // file changes the scores: the default formula holds.
@@ -45,11 +36,8 @@ class Export : public piyomaru::ScratchDirTest {
  protected:
   // `command` is a shell command line, run in the folder with the C locale.
   Outcome run(const std::string& command, const std::string& stdoutTarget = "") {
-    std::string outPath = dir_ + "/.out", errPath = dir_ + "/.err";
-    std::string full = "cd '" + dir_ + "' && LC_ALL=C " + command + " >'" +
-                       (stdoutTarget.empty() ? outPath : stdoutTarget) + "' 2>'" + errPath + "' </dev/null";
-    int raw = std::system(full.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(outPath), slurp(errPath)};
+    return piyomaru::test_support::runShell(
+        dir_, command, "LC_ALL=C", stdoutTarget.empty() ? "" : ">" + piyomaru::test_support::shellQuoted(stdoutTarget));
   }
 
   Outcome piyomaru(const std::string& arguments, const std::string& stdoutTarget = "") {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/texts.h"
+
 #include "driver/run_state.h"
 #include "input/test_lines.h"
 #include "platform/fake_file_system.h"
@@ -8,7 +10,7 @@
 namespace piyomaru {
 namespace {
 
-const std::string kPrefix = "ぴよまる  : ";
+using test_support::kPrefix;
 
 // A correction line: bar, owner(16), bar, pilot(18), bar, three 4-byte counts between hyphens, bar.
 std::string correction(std::string_view owner, std::string_view pilot, std::string_view bouts,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/texts.h"
+
 #include "handoff/segment_reader.h"
 #include "input/test_lines.h"
 #include "platform/fake_file_system.h"
@@ -12,7 +14,7 @@ namespace {
 
 using test_lines::standardLine;
 
-const std::string kPrefix = "ぴよまる  : ";
+using test_support::kPrefix;
 
 struct HandOffRun {
   int status;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/texts.h"
+
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 
@@ -11,8 +13,8 @@ namespace {
 using test_lines::standardLine;
 using test_lines::wideLine;
 
-const std::string kBannerLine = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
-const std::string kPrefix = "ぴよまる  : ";
+const std::string kBannerLine = test_support::kBanner;
+using test_support::kPrefix;
 
 using test_run::run;
 using test_run::RunResult;

@@ -14,17 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/scratch_dir_test.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace piyomaru {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::slurp;
 
 // A segment whose every byte depends on its position.
 std::string patternSegment() {

@@ -1,0 +1,31 @@
+#pragma once
+
+// Runs a built program as a user would, with its streams caught in files.
+
+#include <string>
+#include <vector>
+
+namespace piyomaru::test_support {
+
+struct Outcome {
+  int status = -1;  ///< the exit status; -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+/// Runs the shell command line `command` in `dir` with `environment` (shell
+/// assignments) in front of it and standard input from /dev/null. Standard
+/// output goes to `stdoutRedirect` (a shell redirection such as ">/dev/full"
+/// or ">&-") or, when that is empty, into `out`.
+Outcome runShell(const std::string& dir, const std::string& command, const std::string& environment = "LC_ALL=C",
+                 const std::string& stdoutRedirect = "");
+
+/// Runs `argv` (no shell between) in `dir`, in the C locale and without
+/// PIYOMARU_ENCODING. A run still going after a minute is killed and fails
+/// the test: a hang is a fault like any other.
+Outcome runArgs(const std::string& dir, const std::vector<std::string>& argv);
+
+/// `text` quoted for the shell.
+std::string shellQuoted(const std::string& text);
+
+}  // namespace piyomaru::test_support
