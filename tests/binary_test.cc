@@ -82,6 +82,19 @@ TEST(Binary, ManyRowsToAFullDiskEndQuickly) {
   std::remove(path.c_str());
 }
 
+// Memory that runs out before the run begins (making the argument list, the
+// file system, the streams) still gives the out-of-memory report and status 1.
+TEST(Binary, OutOfMemoryBeforeTheRunIsReported) {
+  for (const char* allocations : {"0", "1", "2"}) {
+    Outcome o = piyomaru::test_support::runShell(
+        PIYOMARU_FIXTURES, std::string("'") + PIYOMARU_NO_MEMORY_BINARY + "' -SK standard.txt",
+        std::string("LC_ALL=C PIYOMARU_TEST_ALLOCATIONS=") + allocations);
+    EXPECT_EQ(o.status, 1) << allocations;
+    EXPECT_EQ(o.out, "") << allocations;
+    EXPECT_EQ(o.err, "メモリが足りません！: Cannot allocate memory\n") << allocations;
+  }
+}
+
 TEST(Binary, HelpAndVersion) {
   Outcome version = runProgram("--version");
   EXPECT_EQ(version.status, 0);
