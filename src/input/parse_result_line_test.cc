@@ -15,31 +15,35 @@ using test_lines::wideLine;
 
 std::string padded(std::string_view name, std::size_t width) { return test_lines::padRight(name, width); }
 
-TEST(ParseTableLine, WideLineFieldsAreFittedAndDecoded) {
-  auto entry = tableEntry(wideLine("やまだ", "KEN", "GALAHAD"));
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->owner, padded("\x82\xE2\x82\xDC\x82\xBE", 14));
-  EXPECT_EQ(entry->pilot, padded("KEN", 16));
-  EXPECT_EQ(entry->knight, padded("GALAHAD", 16));
-  EXPECT_EQ(entry->bouts, 25);
-  EXPECT_EQ(entry->wins, 15);
-  EXPECT_EQ(entry->grade, 12);
-  EXPECT_EQ(entry->credits, 34500);
-  EXPECT_EQ(entry->recordExtra, -1);
-}
-
-TEST(ParseTableLine, StandardLineNamesAreTrimmedNotPadded) {
-  auto entry = tableEntry(standardLine("やまだ", "KEN", "GALAHAD"));
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->owner, "やまだ");
-  EXPECT_EQ(entry->owner.size(), 6u);
-  EXPECT_EQ(entry->pilot, "KEN");
-  EXPECT_EQ(entry->knight, "GALAHAD");
-  EXPECT_EQ(entry->bouts, 25);
-  EXPECT_EQ(entry->wins, 15);
-  EXPECT_EQ(entry->grade, 12);
-  EXPECT_EQ(entry->recordExtra, -1);
-  EXPECT_EQ(entry->credits, 34500);
+// Each layout's fields: wide-line names fitted to their widths, standard-line
+// names trimmed and not padded, an unranked line's owner fitted (half-width
+// forms included) and its other names trimmed.
+TEST(ParseTableLine, FieldsOfEachLayout) {
+  const struct {
+    const char* layout;
+    std::string line;
+    std::string owner, pilot, knight;
+    int16_t bouts, wins, grade;
+    int32_t credits;
+  } cases[] = {
+      {"wide", wideLine("やまだ", "KEN", "GALAHAD"), padded("\x82\xE2\x82\xDC\x82\xBE", 14), padded("KEN", 16),
+       padded("GALAHAD", 16), 25, 15, 12, 34500},
+      {"standard", standardLine("やまだ", "KEN", "GALAHAD"), "やまだ", "KEN", "GALAHAD", 25, 15, 12, 34500},
+      {"unranked", unrankedLine("ヤマダ・タロウ様", "KEN", "GALAHAD", " 25- 15- 12", "1234567"),
+       padded("ﾔﾏﾀﾞ･ﾀﾛｳ様", 14), "KEN", "GALAHAD", 25, 15, 12, 1234567},
+  };
+  for (const auto& c : cases) {
+    auto entry = tableEntry(c.line);
+    ASSERT_TRUE(entry) << c.layout;
+    EXPECT_EQ(entry->owner, c.owner) << c.layout;
+    EXPECT_EQ(entry->pilot, c.pilot) << c.layout;
+    EXPECT_EQ(entry->knight, c.knight) << c.layout;
+    EXPECT_EQ(entry->bouts, c.bouts) << c.layout;
+    EXPECT_EQ(entry->wins, c.wins) << c.layout;
+    EXPECT_EQ(entry->grade, c.grade) << c.layout;
+    EXPECT_EQ(entry->credits, c.credits) << c.layout;
+    EXPECT_EQ(entry->recordExtra, -1) << c.layout;
+  }
 }
 
 TEST(ParseTableLine, StandardLineFourthFigure) {
@@ -55,19 +59,6 @@ TEST(ParseTableLine, DeadPilotMarkEmptiesThePilot) {
   EXPECT_EQ(entry->pilot, "");
   EXPECT_EQ(entry->bouts, 25);
   EXPECT_EQ(entry->knight, "C");
-}
-
-TEST(ParseTableLine, UnrankedLineOwnerIsFittedOthersTrimmed) {
-  auto entry = tableEntry(unrankedLine("ヤマダ・タロウ様", "KEN", "GALAHAD", " 25- 15- 12", "1234567"));
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->owner, padded("ﾔﾏﾀﾞ･ﾀﾛｳ様", 14));
-  EXPECT_EQ(entry->pilot, "KEN");
-  EXPECT_EQ(entry->knight, "GALAHAD");
-  EXPECT_EQ(entry->bouts, 25);
-  EXPECT_EQ(entry->wins, 15);
-  EXPECT_EQ(entry->grade, 12);
-  EXPECT_EQ(entry->credits, 1234567);
-  EXPECT_EQ(entry->recordExtra, -1);
 }
 
 TEST(ParseTableLine, GradeCharacterOfWideLines) {

@@ -51,36 +51,38 @@ class SortEntryTableTest : public ::testing::Test {
   std::vector<EntryRecord*> table_;
 };
 
-TEST_F(SortEntryTableTest, CompetitionRanksUnderFirstKey) {
+// Standard competition ranks under the first key; later keys break ties
+// without splitting a rank; "-" reverses the key before it and forms no
+// level; a tied run at the end is broken like one in the middle.
+TEST_F(SortEntryTableTest, OrderAndRanksUnderTheKeys) {
+  const struct {
+    const char* keys;
+    std::vector<ScoreWins> merged;
+    std::vector<ScoreWins> sorted;
+    std::vector<int> ranks;
+  } cases[] = {
+      {"K", {{800, 0}, {700, 0}, {900, 0}, {800, 0}, {800, 0}},
+       {{900, 0}, {800, 0}, {800, 0}, {800, 0}, {700, 0}}, {0, 1, 1, 1, 4}},
+      {"KW", {{500, 8}, {400, 12}, {500, 10}}, {{500, 10}, {500, 8}, {400, 12}}, {0, 0, 2}},
+      {"K-W", {{500, 8}, {400, 3}, {500, 10}, {400, 12}, {600, 1}},
+       {{400, 12}, {400, 3}, {500, 10}, {500, 8}, {600, 1}}, {0, 0, 2, 2, 4}},
+      {"KW", {{500, 1}, {900, 1}, {500, 3}, {700, 2}, {500, 9}},
+       {{900, 1}, {700, 2}, {500, 9}, {500, 3}, {500, 1}}, {0, 1, 2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    records_.clear();
+    table_.clear();
+    addAll(c.merged);
+    sort(c.keys);
+    EXPECT_EQ(figures(), c.sorted) << c.keys;
+    EXPECT_EQ(ranks(), c.ranks) << c.keys;
+  }
+}
+
+TEST_F(SortEntryTableTest, TiesUnderEveryKeyKeepTheirMergeOrder) {
   addAll({{800, 0}, {700, 0}, {900, 0}, {800, 0}, {800, 0}});
   sort("K");
-  EXPECT_EQ(figures(), (std::vector<ScoreWins>{{900, 0}, {800, 0}, {800, 0}, {800, 0}, {700, 0}}));
-  EXPECT_EQ(ranks(), (std::vector<int>{0, 1, 1, 1, 4}));
-  // The three 800s were tied under every key and keep their merge order.
   EXPECT_EQ(owners(), (std::vector<std::string>{"e2", "e0", "e3", "e4", "e1"}));
-}
-
-TEST_F(SortEntryTableTest, SecondKeyBreaksTiesWhileRankStaysShared) {
-  addAll({{500, 8}, {400, 12}, {500, 10}});
-  sort("KW");
-  EXPECT_EQ(figures(), (std::vector<ScoreWins>{{500, 10}, {500, 8}, {400, 12}}));
-  EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 2}));
-}
-
-TEST_F(SortEntryTableTest, MinusReversesTheKeyBeforeItAndFormsNoLevel) {
-  addAll({{500, 8}, {400, 3}, {500, 10}, {400, 12}, {600, 1}});
-  sort("K-W");
-  EXPECT_EQ(figures(),
-            (std::vector<ScoreWins>{{400, 12}, {400, 3}, {500, 10}, {500, 8}, {600, 1}}));
-  EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 2, 2, 4}));
-}
-
-TEST_F(SortEntryTableTest, TiedRunAtTheEndIsBrokenLikeOneInTheMiddle) {
-  addAll({{500, 1}, {900, 1}, {500, 3}, {700, 2}, {500, 9}});
-  sort("KW");
-  EXPECT_EQ(figures(),
-            (std::vector<ScoreWins>{{900, 1}, {700, 2}, {500, 9}, {500, 3}, {500, 1}}));
-  EXPECT_EQ(ranks(), (std::vector<int>{0, 1, 2, 2, 2}));
 }
 
 // Large enough that an unstable sort would reorder the ties: entries equal

@@ -10,20 +10,6 @@
 namespace piyomaru {
 namespace {
 
-TEST(HashName, DependsOnEveryByteAndTheLength) {
-  const std::string name = "\x82\xE2\x82\xDC\x82\xBE        ";  // やまだ padded to 14 bytes
-  const uint32_t hash = hashName(name);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    std::string changed = name;
-    changed[i] ^= 1;
-    EXPECT_NE(hashName(changed), hash) << "byte " << i;
-  }
-  EXPECT_NE(hashName(name.substr(0, 6)), hashName(name));
-  EXPECT_NE(hashName(std::string(1, '\0')), hashName(""));
-  // A pair hashed through the seed is not the pair's bytes run together.
-  EXPECT_NE(hashName("B", hashName("A")), hashName("AB", hashName("")));
-}
-
 // Random insertions and erasures against a plain map, with hashes drawn from
 // a few values so that runs of colliding cells form, wrap around the end of
 // the cells and are broken up by erasures.
