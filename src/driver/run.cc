@@ -8,13 +8,13 @@
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/usage.h"
+#include "input/read_entries.h"
 #include "platform/path.h"
 #include "ranking/sort_entry_table.h"
 #include "report/export_writer.h"
 #include "report/ranking_row.h"
 #include "report/table_header.h"
 #include "scoring/derived_figures.h"
-#include "text/line_bytes.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
@@ -37,21 +37,16 @@ void readResultFile(RunState& run, const std::string& path, const ParseContext& 
   }
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
   TextStream stream(*source);
-  std::string_view piece;
-  for (;;) {
-    bool entryBuilt = false;
-    try {
-      if (!stream.readLine(&piece)) break;
-      // A line is a C string to the parser: a NUL ends its text.
-      piece = textBeforeNul(piece);
-      EntryRecord& entry = nextQueuedEntry(queue);
-      entryBuilt = parseResultLine(piece, context, run.parser, &stream, &entry);
-      if (entryBuilt) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
-    } catch (...) {
-      flushMerges(queue, run.table, run.settings);
-      throw;
-    }
-    if (entryBuilt) queueMerge(queue, run.table, run.settings);
+  try {
+    readEntries(
+        stream, context, run.parser, [&]() -> EntryRecord& { return nextQueuedEntry(queue); },
+        [&](EntryRecord& entry) {
+          fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
+          queueMerge(queue, run.table, run.settings);
+        });
+  } catch (...) {
+    flushMerges(queue, run.table, run.settings);
+    throw;
   }
   flushMerges(queue, run.table, run.settings);
   if (stream.failed()) reportUnreadableFile(run, path, stream.errorText());

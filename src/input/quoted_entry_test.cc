@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
+#include "input/read_entries.h"
 #include "input/test_lines.h"
 #include "platform/memory_byte_source.h"
 
@@ -65,19 +65,16 @@ struct Parser {
   BonusTable bonusTable;
   EntryParserState state;
 
-  // Hands every line of `file` to the parser as the driver does, with the
-  // parser reading on from the same stream.
+  // Reads `file` through the loop the run reads result files with, each
+  // entry built in a fresh record.
   std::vector<EntryRecord> readFile(const std::string& file, std::size_t chunkSize = 4096) {
     ParseContext context{ParseOptions{readQuotedEntries, bonusTable}};
     MemoryByteSource source(file, chunkSize);
     TextStream stream(source);
     std::vector<EntryRecord> entries;
-    std::string_view line;
-    while (stream.readLine(&line)) {
-      if (const void* nul = std::memchr(line.data(), '\0', line.size()))
-        line = line.substr(0, static_cast<const char*>(nul) - line.data());
-      if (auto entry = test_lines::parseFresh(line, context, state, &stream)) entries.push_back(std::move(*entry));
-    }
+    EntryRecord next;
+    readEntries(stream, context, state, [&]() -> EntryRecord& { return next = EntryRecord(); },
+                [&](EntryRecord& entry) { entries.push_back(entry); });
     return entries;
   }
 
