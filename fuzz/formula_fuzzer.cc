@@ -4,7 +4,8 @@
 // byte by byte on one value stack kept for the whole run, as the formula
 // language describes it. A division by zero and a result too large end the
 // run: the evaluation throws FormulaFailure, which must reach this target and
-// nothing else; every other result is the interpreter's 16-bit score.
+// nothing else; every other result is the interpreter's score, saturated at
+// the ends of the 16-bit range.
 //
 // Input: two entries of 12 bytes (bouts, wins, grade, recordExtra as 16 bits,
 // credits as 32 bits, all little-endian), the base credits (32 bits), then the
@@ -91,7 +92,9 @@ struct ReferenceEvaluator {
     const double result = slot[1];
     if (!(std::fabs(result) < 4294967296.0)) return {0, kExitFormulaOverflow};
     const auto whole = static_cast<int64_t>(result);
-    return {static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFF)), 0};
+    if (whole > 32767) return {32767, 0};
+    if (whole < -32768) return {-32768, 0};
+    return {static_cast<int16_t>(whole), 0};
   }
 };
 

@@ -61,7 +61,7 @@ TEST_F(Export, CsvAndJsonOfKnownTables) {
       {"-O" + kExport + " " + kFixtures + "/unranked.txt",
        header + utf8(u8",こばやし,マサル,ゴールドランサー,7,4,2,,3300,340,210,0.5714285969734192,5.546218735330245\n"
                      u8",やまだ,KEN,GALAHAD,26,16,12,,35600,4380,1020,0.6153846383094788,5.001756420962887\n"
-                     u8",ALEX THE,ALEX,BUCEPHALUS,120,99,30,,1234567,-4126,3690,0,0\n")},
+                     u8",ALEX THE,ALEX,BUCEPHALUS,120,99,30,,1234567,32767,3690,0.824999988079071,31.083643918662514\n")},
       {"-SK- -O" + kExport + " " + kFixtures + "/wide.txt",
        utf8(u8"[\n"
             u8"{\"rank\":1,\"owner\":\"たかはし\",\"pilot\":\"\",\"knight\":\"クロガネ\",\"bouts\":5,\"wins\":1,"

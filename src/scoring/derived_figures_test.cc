@@ -85,8 +85,7 @@ TEST(DerivedFigures, ZeroRule) {
       {"negative bouts", makeEntry(-1, 0, 0, 5000), kDefault, 290},
       {"score zero", makeEntry(10, 5, 0, 100), "0", 0},
       {"score negative", makeEntry(10, 5, 0, 100), "0 5-", -5},
-      // 37000 wraps to a negative score.
-      {"score wrapped", makeEntry(100, 60, 12, 350000), kDefault, -28536},
+      {"score saturated below", makeEntry(10, 5, 0, 100), "0 40000-", -32768},
   };
   for (const Case& c : cases) {
     EntryRecord entry = c.entry;
@@ -100,6 +99,15 @@ TEST(DerivedFigures, ZeroRule) {
   // Both scores are still worked out under the zero rule.
   const EntryRecord noBouts = filled(makeEntry(0, 0, 3, 5000));
   EXPECT_EQ(noBouts.baseScore, 150);
+}
+
+TEST(DerivedFigures, SaturatedScoreKeepsItsWinRate) {
+  // 37000 under the default formula: the highest score, with its win rate
+  // and its fuguchiri worked out from 32767.
+  const EntryRecord entry = filled(makeEntry(100, 60, 12, 350000));
+  EXPECT_EQ(entry.score, 32767);
+  EXPECT_EQ(entry.winRate, static_cast<double>(0.6f));
+  EXPECT_EQ(entry.fuguchiri, static_cast<double>(0.6f) / 32767.0 * 350000.0);
 }
 
 TEST(DerivedFigures, FormulaFailureEndsTheRun) {

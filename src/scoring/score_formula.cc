@@ -41,11 +41,15 @@ int16_t compressedCount(int16_t n) {
   return n <= 10 ? n : static_cast<int16_t>(n / 10 + 10);
 }
 
-// Truncates toward zero and keeps the low 16 bits in two's complement.
-// The magnitude is below 2^32 here, so the 64-bit conversion is exact.
+// Truncates toward zero and saturates at the ends of the 16-bit range: a
+// score past 32767 stays the highest score instead of wrapping to a
+// negative one. The magnitude is below 2^32 here, so the 64-bit conversion
+// is exact.
 int16_t toScore(double value) {
   const auto whole = static_cast<int64_t>(value);
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFFu));
+  if (whole > INT16_MAX) return INT16_MAX;
+  if (whole < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(whole);
 }
 
 // The steps of the tokens: a dry run of the value stack that follows only
@@ -129,8 +133,17 @@ CompiledFormula compileScoreFormula(const std::optional<std::string>& formula) {
   return compiled;
 }
 
-ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryRecord& entry, int32_t firstCredits,
-                                    int32_t secondCredits) {
+namespace {
+
+// The two evaluations' final values, before conversion.
+struct FormulaValues {
+  double first;
+  double second;
+  bool secondDividedByZero;
+};
+
+FormulaValues runFormulaTwice(const CompiledFormula& formula, const EntryRecord& entry, int32_t firstCredits,
+                              int32_t secondCredits) {
   const auto losses = static_cast<int16_t>(entry.bouts - entry.wins);
 
   // The formula is fixed for the run, so every evaluation writes the same
@@ -191,11 +204,24 @@ ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryR
     }
   }
 
+  return FormulaValues{first[1], second[1], secondDividedByZero};
+}
+
+}  // namespace
+
+ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryRecord& entry, int32_t firstCredits,
+                                    int32_t secondCredits) {
+  const FormulaValues values = runFormulaTwice(formula, entry, firstCredits, secondCredits);
   ScorePair scores;
-  scores.first = toCheckedScore(first[1]);
-  if (secondDividedByZero) throwDivisionByZero();
-  scores.second = toCheckedScore(second[1]);
+  scores.first = toCheckedScore(values.first);
+  if (values.secondDividedByZero) throwDivisionByZero();
+  scores.second = toCheckedScore(values.second);
   return scores;
+}
+
+double scoreFormulaValue(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits) {
+  const FormulaValues values = runFormulaTwice(formula, entry, credits, credits);
+  return values.first;
 }
 
 }  // namespace piyomaru

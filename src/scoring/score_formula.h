@@ -39,13 +39,20 @@ CompiledFormula compileScoreFormula(const std::optional<std::string>& formula);
 
 /// The formula's 16-bit scores of `entry` with two credits values as operand
 /// G, worked out side by side: what two evaluations one after the other give.
-/// Throws FormulaFailure on a division by zero and when a result cannot be
-/// converted, the first one's failure before the second one's.
+/// A score is the formula's final value truncated toward zero, -32768 when
+/// below it and 32767 when above it. Throws FormulaFailure on a division by
+/// zero and when a result cannot be converted, the first one's failure
+/// before the second one's.
 struct ScorePair {
   int16_t first;
   int16_t second;
 };
 ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryRecord& entry, int32_t firstCredits,
                                     int32_t secondCredits);
+
+/// The formula's final value for `entry` with `credits` as operand G, before
+/// it becomes a score (to tell a saturated score from one that is exactly at
+/// a bound). Throws FormulaFailure on a division by zero.
+double scoreFormulaValue(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits);
 
 }  // namespace piyomaru

@@ -75,7 +75,7 @@ TEST(ScoreFormula, Examples) {
       {"w", makeEntry(7, 3), 0, 0},
       {"FWL++", makeEntry(7, 3), 0, 14},          // 7 + 3 + 4
       {"G2000", {}, 77, 77},                      // G needs no separator from 2000
-      {"G", {}, 100000, -31072},                  // the 32-bit credits, wrapped at the end
+      {"G", {}, 100000, 32767},                   // the 32-bit credits, saturated at the end
       {"7 2/2*", {}, 0, 7},                       // real division, no truncation
       {"7 2\\2*", {}, 0, 7},                      // backslash is the same division
       {"0 7-2/", {}, 0, -3},                      // -3.5 truncates toward zero
@@ -138,18 +138,21 @@ TEST(ScoreFormula, EntryDerivedOperands) {
   }
 }
 
-TEST(ScoreFormula, ResultTakesLow16Bits) {
-  EXPECT_EQ(score("37000"), -28536);
-  EXPECT_EQ(score("32767"), 32767);
-  EXPECT_EQ(score("32768"), -32768);
-  EXPECT_EQ(score("65536"), 0);
-  EXPECT_EQ(score("2147483648"), 0);   // past the 32-bit signed range, still convertible
-  EXPECT_EQ(score("2147483649"), 1);
-  EXPECT_EQ(score("4294967295"), -1);
-  EXPECT_EQ(score("0 4294967295-"), 1);
-  EXPECT_EQ(score("17849 10/"), 1784);  // 1784.9
+TEST(ScoreFormula, ResultSaturatesAtThe16BitBounds) {
+  const struct {
+    const char* formula;
+    int16_t expected;
+  } cases[] = {
+      {"32767", 32767},       {"32768", 32767},       {"40000", 32767},      {"37000", 32767},
+      {"0 40000-", -32768},   {"0 32768-", -32768},   {"0 32767-", -32767},  {"2147483648", 32767},
+      {"4294967295", 32767},  {"0 4294967295-", -32768}, {"17849 10/", 1784},  // 1784.9
+      {"0 17849- 10/", -1784},
+  };
+  for (const auto& c : cases) EXPECT_EQ(score(c.formula), c.expected) << c.formula;
   // Under the default formula, 350000 credits with 100 bouts, 60 wins and grade 12 make 37000.
-  EXPECT_EQ(score(kDefault, makeEntry(100, 60, 12), 350000), -28536);
+  EXPECT_EQ(score(kDefault, makeEntry(100, 60, 12), 350000), 32767);
+  // The value before conversion tells a saturated score from one at the bound.
+  EXPECT_EQ(scoreFormulaValue(compileScoreFormula(std::string(kDefault)), makeEntry(100, 60, 12), 350000), 37000.0);
 }
 
 TEST(ScoreFormula, StackStaysWithinItsSlots) {
@@ -209,7 +212,7 @@ TEST(ScoreFormula, TwoCreditsSideBySide) {
   } cases[] = {
       {kDefault, 12345, 2000, 1784, 750},
       {kDefault, 1500, 12345, 750, 1784},
-      {"G", 350000, -70000, 22320, -4464},  // each G wraps to 16 bits on its own
+      {"G", 350000, -70000, 32767, -32768},  // each G saturates on its own
       {"G7/@", 2000, -70000, 285, 0},
       {"G7/@", -70000, 2000, 0, 285},
       {"1 2 3G++", 4, 0, 1, 1},              // the pushes above slot 1 differ, the result does not
