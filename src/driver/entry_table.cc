@@ -18,12 +18,6 @@ bool sameKey(const EntryRecord& a, const EntryRecord& b, bool byPilot) {
   return a.owner == b.owner && (!byPilot || a.pilot == b.pilot);
 }
 
-bool passesFilters(const EntryRecord& entry, const Settings& settings) {
-  if (entry.bouts < settings.minBouts || entry.bouts > settings.maxBouts) return false;
-  if (settings.pilotRequired && mbLength(entry.pilot) == 0) return false;
-  return true;
-}
-
 void rebuildIndex(EntryTable& table, bool byPilot) {
   clearNames(table.index);
   for (std::size_t i = 0; i < table.slots.size(); ++i)
@@ -33,7 +27,7 @@ void rebuildIndex(EntryTable& table, bool byPilot) {
 // The merge of an entry whose key hash is known.
 void mergeHashed(EntryTable& table, const EntryRecord& entry, uint32_t hash, const Settings& settings) {
   const bool byPilot = settings.mergeByPilot;
-  const bool passes = passesFilters(entry, settings);
+  const bool passes = filterFailure(entry, settings) == FilterFailure::kNone;
   const int32_t slot =
       findName(table.index, hash, [&](int32_t candidate) { return sameKey(table.slots[candidate], entry, byPilot); });
   if (slot >= 0) {
@@ -63,6 +57,16 @@ void mergeHashed(EntryTable& table, const EntryRecord& entry, uint32_t hash, con
 }
 
 }  // namespace
+
+FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings) {
+  if (entry.bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
+  if (entry.bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
+  // A pilot of blanks alone is no pilot: wide lines and quoted records store
+  // the pilot padded to its column.
+  if (settings.pilotRequired && trimTrailingBlanks(entry.pilot).empty()) return FilterFailure::kNoPilot;
+  return FilterFailure::kNone;
+}
+
 
 void queueMerge(MergeQueue& queue, EntryTable& table, const Settings& settings) {
   const bool byPilot = settings.mergeByPilot;

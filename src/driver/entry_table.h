@@ -27,6 +27,12 @@ struct EntryTable {
   int32_t lastIndex() const { return liveCount - 1; }
 };
 
+/// Why an entry fails the bout bounds (L, G) or the pilot filter (K).
+enum class FilterFailure { kNone, kTooFewBouts, kTooManyBouts, kNoPilot };
+
+/// The first filter that `entry` fails; a pilot of blanks alone counts as none.
+FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings);
+
 /// Freshly read entries on their way into the table. A merge of an entry: a
 /// copy of it replaces the entry of the same key in its place, or is
 /// appended; one that fails the bout bounds or the pilot filter is dropped

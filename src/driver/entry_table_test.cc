@@ -73,7 +73,9 @@ TEST(MergeEntry, Filters) {
       {"G with no value keeps only no bouts", 0, 0, false, 0, "P", true},
       {"negative bouts against the default bound", 0, 32767, false, -1, "P", false},
       {"empty pilot under K", 0, 32767, true, 12, "", false},
-      {"blank pilot under K is not empty", 0, 32767, true, 12, " ", true},
+      {"blank pilot under K", 0, 32767, true, 12, "                ", false},
+      {"full-width blank pilot under K", 0, 32767, true, 12, "\x81\x40\x81\x40 ", false},
+      {"pilot with trailing blanks under K", 0, 32767, true, 12, "P  ", true},
       {"empty pilot without K", 0, 32767, false, 12, "", true},
   };
   for (const Case& c : cases) {
@@ -85,6 +87,17 @@ TEST(MergeEntry, Filters) {
     mergeEntry(table, entry("A", c.bouts, c.pilot), settings);
     EXPECT_EQ(table.lastIndex() == 0, c.kept) << c.what;
   }
+}
+
+TEST(MergeEntry, FilterFailureTellsWhichFilter) {
+  Settings settings;
+  settings.minBouts = 5;
+  settings.maxBouts = 50;
+  settings.pilotRequired = true;
+  EXPECT_EQ(filterFailure(entry("A", 4), settings), FilterFailure::kTooFewBouts);
+  EXPECT_EQ(filterFailure(entry("A", 51), settings), FilterFailure::kTooManyBouts);
+  EXPECT_EQ(filterFailure(entry("A", 10, ""), settings), FilterFailure::kNoPilot);
+  EXPECT_EQ(filterFailure(entry("A", 10), settings), FilterFailure::kNone);
 }
 
 TEST(MergeEntry, ByPilotKeepsOneEntryPerOwnerAndPilot) {
