@@ -56,8 +56,14 @@ void readResultFile(RunState& run, const std::string& path, const ParseContext& 
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   const ParseContext context{ParseOptions{run.settings.readQuotedEntries, run.settings.bonusTable}};
   MergeQueue queue;
-  for (const std::string& arg : fileArgs)
-    for (const std::string& path : findMatchingFiles(run.io.fileSystem, arg)) readResultFile(run, path, context, queue);
+  for (const std::string& arg : fileArgs) {
+    const ResultFileMatches matches = findMatchingFiles(run.io.fileSystem, arg);
+    // A name that names no file is as lost as a file that does not open; a
+    // pattern that matches nothing is normal, and only --check tells.
+    if (matches.problem == ResultFileMatches::Problem::kUnreadable)
+      reportUnreadableFile(run, matches.name, matches.reason);
+    for (const std::string& path : matches.paths) readResultFile(run, path, context, queue);
+  }
   // A quoted entry still unfinished after the last file is discarded.
   abandonQuotedEntry(run.parser);
 }

@@ -106,12 +106,16 @@ TEST(Run, FileThatVanishesAfterTheSearchIsReported) {
   EXPECT_NE(r.err.find("ふぁいるが開けないよ(T_T) - \"v/1.txt\": No such file or directory"), std::string::npos);
 }
 
-TEST(Run, DirectoryArgumentIsPassedOverSilently) {
+TEST(Run, DirectoryArgumentIsReportedAndPassedOver) {
   FakeFileSystem fs;
   fs.addFile("dir/x.txt", standardLine("A", "P", "K"));
-  RunResult r = run(fs, {"dir", "dir/"});
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err.find("ふぁいるが開けない"), std::string::npos);
+  fs.addFile("a.txt", standardLine("A", "P", "K"));
+  RunResult r = run(fs, {"dir", "a.txt", "dir/"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(kPrefix + "ふぁいるが開けないよ(T_T) - \"dir\": Is a directory\n" + kPrefix +
+                       "読み込み中 -> \"a.txt\"\n" + kPrefix + "ふぁいるが開けないよ(T_T) - \"dir/\": Is a directory\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(r.err.find("読み込み中 -> \"dir"), std::string::npos);
 }
 

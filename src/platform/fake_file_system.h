@@ -23,20 +23,39 @@ class FakeFileSystem : public FileSystem {
   void failReadAfter(const std::string& path, std::size_t goodBytes, std::string reason) {
     readFailures_[path] = {goodBytes, std::move(reason)};
   }
+  /// Looking up `path` fails with `error` (a dangling link, a loop of links,
+  /// a directory on the way that may not be searched).
+  void failLookup(const std::string& path, FileError error) { lookupFailures_[path] = std::move(error); }
+  /// Listing `directory` (as the search names it) fails with `error`.
+  void failListing(const std::string& directory, FileError error) { listFailures_[directory] = std::move(error); }
   /// Every path listed by a directory search is removed before it can be opened.
   void vanishAfterListing() { vanish_ = true; }
   /// Reads hand over at most this many bytes at a time.
   void setChunkSize(std::size_t size) { chunk_ = size; }
 
-  FileKind kindOf(const std::string& path) override {
+  FileKind kindOf(const std::string& path, FileError* error = nullptr) override {
+    if (auto failure = lookupFailures_.find(path); failure != lookupFailures_.end()) {
+      if (error) *error = failure->second;
+      return FileKind::kMissing;
+    }
     if (files_.count(path)) return FileKind::kRegular;
     if (isDirectory(path)) return FileKind::kDirectory;
+    if (error) *error = FileError{true, "No such file or directory"};
     return FileKind::kMissing;
   }
 
-  bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) override {
+  bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries,
+                     FileError* error = nullptr) override {
+    if (auto failure = listFailures_.find(directory); failure != listFailures_.end()) {
+      if (error) *error = failure->second;
+      return false;
+    }
     std::string prefix = directory.empty() ? "" : (directory.back() == '/' ? directory : directory + "/");
-    if (!prefix.empty() && !isDirectory(prefix.substr(0, prefix.size() - 1)) && !isDirectory(prefix)) return false;
+    if (!prefix.empty() && !isDirectory(prefix.substr(0, prefix.size() - 1)) && !isDirectory(prefix)) {
+      if (error) *error = files_.count(prefix.substr(0, prefix.size() - 1)) ? FileError{true, "Not a directory"}
+                                                                             : FileError{true, "No such file or directory"};
+      return false;
+    }
     std::set<std::string> seen;
     std::vector<std::string> listed;
     for (const auto& [path, contents] : files_) {
@@ -84,6 +103,8 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
   std::map<std::string, std::string> openFailures_;
+  std::map<std::string, FileError> lookupFailures_;
+  std::map<std::string, FileError> listFailures_;
   std::map<std::string, std::pair<std::size_t, std::string>> readFailures_;
   bool vanish_ = false;
   std::size_t chunk_ = 1 << 16;

@@ -29,22 +29,34 @@ class PosixByteSource : public ByteSource {
   int fd_;
 };
 
+void noteError(int errnoValue, FileError* error) {
+  if (!error) return;
+  error->absent = errnoValue == ENOENT || errnoValue == ENOTDIR;
+  error->reason = describeErrno(errnoValue);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
-  FileKind kindOf(const std::string& path) override {
+  FileKind kindOf(const std::string& path, FileError* error) override {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return FileKind::kMissing;
+    if (::stat(path.c_str(), &st) != 0) {
+      noteError(errno, error);
+      return FileKind::kMissing;
+    }
     if (S_ISREG(st.st_mode)) return FileKind::kRegular;
     if (S_ISDIR(st.st_mode)) return FileKind::kDirectory;
     return FileKind::kOther;
   }
 
-  bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) override {
+  bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries, FileError* error) override {
     std::string dir = directory.empty() ? "." : directory;
     // Closed however the listing is left: a name that cannot be stored
     // (out of memory) must not leave the directory open.
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d) return false;
+    if (!d) {
+      noteError(errno, error);
+      return false;
+    }
     while (struct dirent* e = ::readdir(d.get())) {
       DirectoryEntry entry;
       entry.name = e->d_name;

@@ -24,16 +24,27 @@ struct DirectoryEntry {
   bool regular = false;  ///< a regular file, or a link to one
 };
 
+/// Why a name could not be looked up or a directory listed.
+struct FileError {
+  /// Nothing has that name, or a part of the path on the way is not a
+  /// directory (ENOENT, ENOTDIR); false for every other failure.
+  bool absent = false;
+  std::string reason;  ///< the error's text in the C locale, as strerror gives it
+};
+
 /// The file system as the run sees it; tests replace it with a fake that
 /// fails on demand.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  /// What `path` names, following links.
-  virtual FileKind kindOf(const std::string& path) = 0;
+  /// What `path` names, following links. kMissing when it cannot be looked
+  /// up (a dangling link and a directory that may not be searched among
+  /// them), with `*error` set when given.
+  virtual FileKind kindOf(const std::string& path, FileError* error = nullptr) = 0;
   /// The entries of `directory` ("" is the current directory), in any order.
-  /// False when the directory cannot be read.
-  virtual bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries) = 0;
+  /// False when the directory cannot be read, with `*error` set when given.
+  virtual bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>* entries,
+                             FileError* error = nullptr) = 0;
   /// Opens `path` for reading; null with `*error` set when it does not open.
   virtual std::unique_ptr<ByteSource> open(const std::string& path, std::string* error) = 0;
 };

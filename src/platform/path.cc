@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ascii.h"
+#include "platform/natural_order.h"
 
 namespace piyomaru {
 
@@ -48,24 +49,42 @@ bool matchWildcard(std::string_view pattern, std::string_view name) {
 
 bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-std::vector<std::string> findMatchingFiles(FileSystem& fileSystem, const std::string& argument) {
-  std::vector<std::string> paths;
+ResultFileMatches findMatchingFiles(FileSystem& fileSystem, const std::string& argument) {
+  using Problem = ResultFileMatches::Problem;
+  ResultFileMatches matches;
   PathParts parts = splitPath(argument);
   std::string pattern = parts.name + parts.extension;
   if (!hasWildcards(pattern)) {
     // A plain name is opened as written, so that /dev/stdin or a FIFO can be read.
-    FileKind kind = fileSystem.kindOf(argument);
-    if (kind != FileKind::kMissing && kind != FileKind::kDirectory) paths.push_back(argument);
-    return paths;
+    FileError error;
+    FileKind kind = fileSystem.kindOf(argument, &error);
+    if (kind == FileKind::kMissing || kind == FileKind::kDirectory) {
+      matches.problem = Problem::kUnreadable;
+      matches.name = argument;
+      matches.reason = kind == FileKind::kDirectory ? "Is a directory" : error.reason;
+    } else {
+      matches.paths.push_back(argument);
+    }
+    return matches;
   }
   std::vector<DirectoryEntry> entries;
-  if (!fileSystem.listDirectory(parts.directory, &entries)) return paths;
+  FileError error;
+  if (!fileSystem.listDirectory(parts.directory, &entries, &error)) {
+    matches.problem = error.absent ? Problem::kNoDirectory : Problem::kUnreadable;
+    matches.name = parts.drive + (parts.directory.empty() ? std::string(".") : parts.directory);
+    matches.reason = error.reason;
+    return matches;
+  }
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries)
     if (entry.regular && matchWildcard(pattern, entry.name)) names.push_back(entry.name);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) paths.push_back(parts.drive + parts.directory + name);
-  return paths;
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return naturalOrderLess(a, b); });
+  for (const std::string& name : names) matches.paths.push_back(parts.drive + parts.directory + name);
+  if (matches.paths.empty()) {
+    matches.problem = Problem::kNoMatch;
+    matches.name = argument;
+  }
+  return matches;
 }
 
 }  // namespace piyomaru

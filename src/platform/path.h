@@ -25,10 +25,24 @@ bool matchWildcard(std::string_view pattern, std::string_view name);
 
 bool hasWildcards(std::string_view text);
 
+/// The files a result-file argument names, and what kept it from naming any.
+struct ResultFileMatches {
+  enum class Problem {
+    kNone,
+    kUnreadable,   ///< the name or the pattern's directory cannot be used: a failure to report
+    kNoMatch,      ///< the pattern matched no file
+    kNoDirectory,  ///< the pattern's directory does not exist or is not a directory
+  };
+  std::vector<std::string> paths;  ///< in the order they are read
+  Problem problem = Problem::kNone;
+  std::string name;    ///< with a problem: the argument, or the pattern's directory as written ("." for none)
+  std::string reason;  ///< with kUnreadable and kNoDirectory: the error's text
+};
+
 /// The files a result-file argument names, in the order they are read. Without
 /// wildcards the argument itself, unless it names nothing or a directory;
 /// with them, the regular files of the argument's directory whose names
-/// match, in byte order of their names.
-std::vector<std::string> findMatchingFiles(FileSystem& fileSystem, const std::string& argument);
+/// match, in natural order of their names (platform/natural_order.h).
+ResultFileMatches findMatchingFiles(FileSystem& fileSystem, const std::string& argument);
 
 }  // namespace piyomaru

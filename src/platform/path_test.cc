@@ -4,6 +4,7 @@
 
 #include "platform/fake_file_system.h"
 #include "platform/find_file.h"
+#include "platform/natural_order.h"
 
 namespace piyomaru {
 namespace {
@@ -45,21 +46,63 @@ TEST(MatchWildcard, StarQuestionMarkAndAsciiCase) {
   for (const Case& c : cases) EXPECT_EQ(matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
-TEST(FindMatchingFiles, RegularFilesOfTheDirectoryInByteOrder) {
+TEST(FindMatchingFiles, RegularFilesOfTheDirectoryInNaturalOrder) {
+  using Problem = ResultFileMatches::Problem;
   FakeFileSystem fs;
-  for (const char* name : {"r/b.txt", "r/A.TXT", "r/.c.txt", "r/a.dat", "r/sub/x.txt", "r/\x82\xA0.txt"})
+  for (const char* name : {"r/b.txt", "r/A.TXT", "r/.c.txt", "r/a.dat", "r/sub/x.txt", "r/\x82\xA0.txt", "r/w10.txt",
+                           "r/w2.txt", "plain"})
     fs.addFile(name, "");
   fs.addDirectory("r/dir.txt");
-  EXPECT_EQ(findMatchingFiles(fs, "r/*.txt"),
-            (std::vector<std::string>{"r/.c.txt", "r/A.TXT", "r/b.txt", "r/\x82\xA0.txt"}));
-  EXPECT_EQ(findMatchingFiles(fs, "r/nothing*"), std::vector<std::string>{});
-  EXPECT_EQ(findMatchingFiles(fs, "missing/*.txt"), std::vector<std::string>{});
-  // Without wildcards the argument itself, as written, unless it is a directory or missing.
-  EXPECT_EQ(findMatchingFiles(fs, "r/b.txt"), std::vector<std::string>{"r/b.txt"});
-  EXPECT_EQ(findMatchingFiles(fs, "r/B.TXT"), std::vector<std::string>{});
-  EXPECT_EQ(findMatchingFiles(fs, "r/sub"), std::vector<std::string>{});
-  // Wildcards in the directory part are taken literally.
-  EXPECT_EQ(findMatchingFiles(fs, "*/b.txt"), std::vector<std::string>{});
+  fs.failLookup("r/loop", FileError{false, "Too many levels of symbolic links"});
+  fs.failListing("locked/", FileError{false, "Permission denied"});
+  fs.failListing("", FileError{false, "Permission denied"});
+  struct Case {
+    const char* argument;
+    std::vector<std::string> paths;
+    Problem problem;
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"r/*.txt", {"r/.c.txt", "r/A.TXT", "r/b.txt", "r/w2.txt", "r/w10.txt", "r/\x82\xA0.txt"}, Problem::kNone, "", ""},
+      {"r/nothing*", {}, Problem::kNoMatch, "r/nothing*", ""},
+      {"missing/*.txt", {}, Problem::kNoDirectory, "missing/", "No such file or directory"},
+      {"plain/*.txt", {}, Problem::kNoDirectory, "plain/", "Not a directory"},
+      {"locked/*.txt", {}, Problem::kUnreadable, "locked/", "Permission denied"},
+      {"*.txt", {}, Problem::kUnreadable, ".", "Permission denied"},
+      // Without wildcards the argument itself, as written, unless it is a directory or missing.
+      {"r/b.txt", {"r/b.txt"}, Problem::kNone, "", ""},
+      {"r/B.TXT", {}, Problem::kUnreadable, "r/B.TXT", "No such file or directory"},
+      {"r/sub", {}, Problem::kUnreadable, "r/sub", "Is a directory"},
+      {"r/loop", {}, Problem::kUnreadable, "r/loop", "Too many levels of symbolic links"},
+      // Wildcards in the directory part are taken literally.
+      {"*/b.txt", {}, Problem::kUnreadable, "*/b.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const ResultFileMatches m = findMatchingFiles(fs, c.argument);
+    EXPECT_EQ(m.paths, c.paths) << c.argument;
+    EXPECT_EQ(m.problem, c.problem) << c.argument;
+    EXPECT_EQ(m.name, c.name) << c.argument;
+    EXPECT_EQ(m.reason, c.reason) << c.argument;
+  }
+}
+
+TEST(NaturalOrder, NumberedNamesInTheirNumbersOrder) {
+  // Each list is in order; every name comes before every later one.
+  const std::vector<std::vector<std::string>> orders = {
+      {"week1.txt", "week2.txt", "week10.txt", "week11.txt", "week100.txt"},
+      {"r7.txt", "r07.txt", "r007.txt", "r8.txt"},
+      {"r1.txt", "R2.TXT", "r3.txt"},
+      {"A.txt", "a.txt", "b.txt"},
+      {"x", "x1", "x1a", "x01a", "x2"},
+      {"a9b", "a9c", "a10b"},
+      {"v1.2.txt", "v1.10.txt", "v2.1.txt"},
+      {"n99999999999999999999", "n100000000000000000000"},
+      {"z.txt", "\x82\xA0.txt"},
+  };
+  for (const auto& order : orders)
+    for (std::size_t i = 0; i < order.size(); ++i)
+      for (std::size_t j = 0; j < order.size(); ++j)
+        EXPECT_EQ(naturalOrderLess(order[i], order[j]), i < j) << order[i] << " / " << order[j];
 }
 
 TEST(FindFileIgnoringCase, ExactNameFirstThenAnotherSpelling) {
