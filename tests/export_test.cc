@@ -143,8 +143,10 @@ TEST_F(Export, ProgramsThatFailStillEndTheRun) {
       {write("plain", "#!/bin/sh\nexit 0\n", 0644), 1,
        kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - '" + dir_ + "/plain': Permission denied\n"},
       {write("no-hash-bang", "echo child says $3 >&2\n"), 0, "child says 1995\n"},
-      {write("three", "#!/bin/sh\nexit 3\n"), 1, ""},
-      {write("killed", "#!/bin/sh\nkill -KILL $$\n"), 1, ""},
+      {write("three", "#!/bin/sh\nexit 3\n"), 1,
+       kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - '" + dir_ + "/three': 終了ステータス 3\n"},
+      {write("killed", "#!/bin/sh\nkill -KILL $$\n"), 1,
+       kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - '" + dir_ + "/killed': シグナル 9\n"},
   };
   for (const Case& c : cases) {
     Outcome o = piyomaru("-SK '-O" + c.program + "' " + kFixtures + "/standard.txt");
@@ -202,6 +204,7 @@ TEST_F(Export, ReaderThatCannotWriteFailsTheRun) {
   Outcome o = piyomaru("-SK -O" + kExport + " " + kFixtures + "/standard.txt", "/dev/full");
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(o.err.ends_with("piyomaru-export: cannot write standard output: No space left on device\n" + kPrefix +
+                              "外部ぷろぐらむが失敗したよ(T_T) - '" + kExport + "': 終了ステータス 1\n" + kPrefix +
                               "おしまい\n"))
       << o.err;
 }

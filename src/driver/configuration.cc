@@ -54,6 +54,7 @@ void readEnvironmentFile(RunState& run, TextStream& stream) {
       line = textBeforeNul(line);
       if (isFormulaLine(line)) {
         s.formula = std::string(line.substr(1));
+        s.formulaOrigin = FormulaOrigin::kEnvironmentFile;
         break;
       }
     }
@@ -84,6 +85,8 @@ void loadHostSettings(RunState& run) {
       continue;
     }
     run.settings.formula = std::move(formula);
+    run.settings.formulaOrigin = FormulaOrigin::kHostSettings;
+    run.settings.formulaFileName = path;
     return;
   }
   printMessage(run.io.err, true, kMsgNoEnvironment);
@@ -97,6 +100,8 @@ void loadConfiguration(RunState& run) {
   if (file.source) {
     printMessage(run.io.err, true, formatMessage(kMsgReadingEnvironment, {shownText(run, s.environmentFileName)}));
     std::optional<std::string> formulaBefore = s.formula;
+    const FormulaOrigin originBefore = s.formulaOrigin;
+    s.formulaFileName = s.environmentFileName;
     TextStream stream(*file.source);
     readEnvironmentFile(run, stream);
     if (!stream.failed()) return;
@@ -104,6 +109,7 @@ void loadConfiguration(RunState& run) {
     // nothing of it is used, and the host settings are tried.
     reportUnreadableFile(run, file.path, stream.errorText());
     s.formula = std::move(formulaBefore);
+    s.formulaOrigin = originBefore;
     s.bonusTable.clear();
   }
   loadHostSettings(run);

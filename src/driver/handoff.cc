@@ -39,7 +39,11 @@ void handOffTable(RunState& run, const std::vector<EntryRecord*>& entries) {
     printMessage(run.io.err, true, formatMessage(kMsgCannotStartProgram, {shownText(run, program), outcome.error}));
     run.status = kExitFailure;
   } else if (!outcome.exited || outcome.exitStatus != 0) {
-    // The program speaks for itself on the error stream; we only pass its failure on.
+    // Whatever the program said itself, say that the hand-off failed.
+    const bool killed = !outcome.exited;
+    const std::string number = std::to_string(killed ? outcome.signal : outcome.exitStatus);
+    printMessage(run.io.err, true,
+                 formatMessage(killed ? kMsgProgramKilled : kMsgProgramFailed, {shownText(run, program), number}));
     run.status = kExitFailure;
   }
 }

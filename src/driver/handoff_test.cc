@@ -117,8 +117,16 @@ TEST(HandOff, HowTheProgramEndedDecidesTheExitStatus) {
     std::string tail;  // the end of the error stream
   } cases[] = {
       {"success", {true, "", true, 0, 0}, 0, finished},
-      {"exit 3", {true, "", true, 3, 0}, 1, finished},
-      {"killed", {true, "", false, 0, 9}, 1, finished},
+      {"exit 3",
+       {true, "", true, 3, 0},
+       1,
+       kPrefix + "並べかえちゅう\n" + kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - 'exporter': 終了ステータス 3\n" +
+           kPrefix + "おしまい\n"},
+      {"killed",
+       {true, "", false, 0, 9},
+       1,
+       kPrefix + "並べかえちゅう\n" + kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - 'exporter': シグナル 9\n" + kPrefix +
+           "おしまい\n"},
       {"not found",
        {false, "No such file or directory", false, 0, 0},
        1,

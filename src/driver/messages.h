@@ -25,6 +25,10 @@ inline constexpr char kMsgStdoutFailed[] = "標準出力に書き込めなかっ
 inline constexpr char kMsgCannotStartProgram[] = "外部ぷろぐらむを起動できないよ(T_T) - '%s': %s";
 inline constexpr char kMsgDivisionByZero[] = "浮動小数点エラー: ゼロで割りました(T_T)";
 inline constexpr char kMsgFormulaOverflow[] = "浮動小数点エラー: 値が大きすぎて変換できません(T_T)";
+inline constexpr char kMsgProgramFailed[] = "外部ぷろぐらむが失敗したよ(T_T) - '%s': 終了ステータス %s";
+inline constexpr char kMsgProgramKilled[] = "外部ぷろぐらむが失敗したよ(T_T) - '%s': シグナル %s";
+inline constexpr char kMsgLooksUtf8[] = "ふぁいるが UTF-8 みたいだよ(・_・) - \"%s\": --input-encoding=utf-8 で読めます";
+inline constexpr char kMsgLooksUtf16[] = "ふぁいるが UTF-16 みたいだよ(・_・) - \"%s\": UTF-8 か Shift-JIS で保存してください";
 inline constexpr char kMsgTableTooLarge[] = "表が大きすぎて外部ぷろぐらむに渡せないよ(T_T)";
 
 }  // namespace piyomaru

@@ -122,7 +122,10 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   printMessage(run.io.err, false, kBanner);
   if (run.io.unknownEncoding)
     printMessage(run.io.err, true, formatMessage(kMsgUnknownEncoding, {shownText(run, *run.io.unknownEncoding)}));
-  std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8);
+  int unrecognised = 0;
+  std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8, &unrecognised);
+  // The run goes on past a switch it does not know, but does not end as a success.
+  if (unrecognised > 0) run.status = kExitFailure;
   loadConfiguration(run);
   run.formula = compileScoreFormula(run.settings.formula);
   readResultFiles(run, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(firstFile), args.end()));

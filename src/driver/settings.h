@@ -15,6 +15,9 @@ inline constexpr char kDefaultEnvironmentFileName[] = "piyomaru.dat";
 /// What the output step writes on standard output.
 enum class TableFormat { kTable, kCsv, kJson };
 
+/// Where the run's formula came from.
+enum class FormulaOrigin { kBuiltIn, kCommandLine, kEnvironmentFile, kHostSettings };
+
 /// Every option value of one run, set by the switches and the configuration files.
 struct Settings {
   std::optional<std::string> formula = std::string(kDefaultFormula);
@@ -33,6 +36,10 @@ struct Settings {
   bool pilotRequired = false;
   BonusTable bonusTable;
   TableFormat tableFormat = TableFormat::kTable;  ///< --format
+  FormulaOrigin formulaOrigin = FormulaOrigin::kBuiltIn;
+  std::string formulaFileName;  ///< the file the formula was read from, when it came from one
+  bool check = false;           ///< --check: notices of what the reading passed over
+  bool trimNames = false;       ///< --trim-names: names stored without trailing blanks
 };
 
 }  // namespace piyomaru

@@ -9,13 +9,17 @@
 namespace piyomaru {
 
 std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err,
-                         bool localeUtf8) {
+                         bool localeUtf8, int* unrecognised) {
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') break;
     if (arg == "--format=csv" || arg == "--format=json") {
       settings.tableFormat = arg == "--format=csv" ? TableFormat::kCsv : TableFormat::kJson;
+      continue;
+    }
+    if (arg == "--check" || arg == "--trim-names") {
+      (arg == "--check" ? settings.check : settings.trimNames) = true;
       continue;
     }
     std::string value = arg.size() > 2 ? arg.substr(2) : std::string();
@@ -29,6 +33,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
         if (!value.empty()) {
           settings.formula = value;
           settings.formulaFromCommandLine = true;
+          settings.formulaOrigin = FormulaOrigin::kCommandLine;
         }
         break;
       case 'D': settings.layout = layoutOf(thirdByte); break;
@@ -47,7 +52,10 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
         if (!value.empty()) settings.sortKeys = value;
         break;
       case 'T': settings.printFrame = false; break;
-      default: printMessage(err, true, formatMessage(kMsgUnknownSwitch, {localeTextToCp932(arg, localeUtf8)})); break;
+      default:
+        printMessage(err, true, formatMessage(kMsgUnknownSwitch, {localeTextToCp932(arg, localeUtf8)}));
+        if (unrecognised) ++*unrecognised;
+        break;
     }
   }
   // Without sort keys no rank is assigned, and a first key "n" sorts by name

@@ -299,7 +299,7 @@ const Scenario kScenarios[] = {
      {"-Ehost/", "-SA-", "--format=csv", "standard.txt", "broken.res", "quoted.txt", "wide.txt"}, 1},
     {"JSON in merge order, merged by pilot", {"-N", "--format=json", "*.txt"}, 0},
     {"hand-off to a program", {"-SK", "-Oexporter", "*.txt"}, 0},
-    {"layout W, no frame, unknown switch", {"-DW", "-T", "-X", "-L10", "-RH", "-SF", "*.txt"}, 0},
+    {"layout W, no frame, unknown switch", {"-DW", "-T", "-X", "-L10", "-RH", "-SF", "*.txt"}, 1},
     {"names converted from UTF-8", {"-SK", "-Ehost/", "-Xunknown", "*.txt", "broken.res"}, 1, true},
     {"division by zero", {"-C1 0/", "standard.txt"}, 131},
     {"formula overflow", {"-C99999999999", "standard.txt"}, 132},
