@@ -1,3 +1,4 @@
+#include "driver/check_notices.h"
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
@@ -42,16 +43,27 @@ OpenedFile openConfigurationFile(RunState& run, const std::string& name) {
   return file;
 }
 
+// One line piece of the environment file, its text before any NUL; with
+// --check, `*number` is its line number.
+bool readEnvironmentLine(RunState& run, std::size_t file, TextStream& stream, std::string_view* line,
+                         std::size_t* number) {
+  if (run.settings.check) *number = stream.lineNumber();
+  if (!stream.readLine(line)) return false;
+  if (run.settings.check) checkPiece(run, file, *number, *line);
+  *line = textBeforeNul(*line);
+  return true;
+}
+
 // The formula line and the correction lines of the environment file.
-void readEnvironmentFile(RunState& run, TextStream& stream) {
+void readEnvironmentFile(RunState& run, std::size_t file, TextStream& stream) {
   Settings& s = run.settings;
   std::string_view line;
+  std::size_t number = 0;
   if (!s.formulaFromCommandLine) {
     // Lines before the formula line are not examined; without a formula line
     // the search reads the whole file and no correction is taken.
     for (;;) {
-      if (!stream.readLine(&line)) return;
-      line = textBeforeNul(line);
+      if (!readEnvironmentLine(run, file, stream, &line, &number)) return;
       if (isFormulaLine(line)) {
         s.formula = std::string(line.substr(1));
         s.formulaOrigin = FormulaOrigin::kEnvironmentFile;
@@ -59,12 +71,12 @@ void readEnvironmentFile(RunState& run, TextStream& stream) {
       }
     }
   }
-  while (stream.readLine(&line)) {
-    line = textBeforeNul(line);
+  while (readEnvironmentLine(run, file, stream, &line, &number)) {
     if (!isCorrectionLine(line)) continue;
     BonusRecord record;
     readCorrectionLine(record, line);
     s.bonusTable.push_back(std::move(record));
+    if (s.check) run.check.correctionLines.push_back(number);
   }
 }
 
@@ -102,9 +114,30 @@ void loadConfiguration(RunState& run) {
     std::optional<std::string> formulaBefore = s.formula;
     const FormulaOrigin originBefore = s.formulaOrigin;
     s.formulaFileName = s.environmentFileName;
-    TextStream stream(*file.source);
-    readEnvironmentFile(run, stream);
-    if (!stream.failed()) return;
+    // The file's encoding is judged once it has been read, but told right
+    // after its reading message: --check holds back its notices until then.
+    WatchedByteSource watched(*file.source, s.check);
+    TextStream stream(watched);
+    std::size_t checked = 0;
+    if (s.check) {
+      checked = checkFileStarted(run, s.environmentFileName);
+      stream.countLines();
+      run.check.holding = true;
+    }
+    readEnvironmentFile(run, checked, stream);
+    if (!stream.failed()) {
+      if (s.check) checkFileEnd(run, checked, watched);
+      reportEncodingHint(run, shownText(run, s.environmentFileName), watched.hint());
+      if (s.check) {
+        releaseHeldNotices(run);
+        run.check.correctionUsed.assign(s.bonusTable.size(), 0);
+      }
+      return;
+    }
+    if (s.check) {
+      releaseHeldNotices(run);
+      run.check.correctionLines.clear();
+    }
     // A file that broke off while being read counts as one that did not open:
     // nothing of it is used, and the host settings are tried.
     reportUnreadableFile(run, file.path, stream.errorText());

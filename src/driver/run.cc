@@ -1,7 +1,9 @@
 #include "driver/run.h"
 
 #include <new>
+#include <optional>
 
+#include "driver/check_notices.h"
 #include "driver/diagnostics.h"
 #include "driver/handoff.h"
 #include "driver/messages.h"
@@ -15,10 +17,19 @@
 #include "report/ranking_row.h"
 #include "report/table_header.h"
 #include "scoring/derived_figures.h"
+#include "text/characters.h"
 #include "text/text_stream.h"
+#include "text/watched_file.h"
 
 namespace piyomaru {
 namespace {
+
+// The names without their trailing blanks, whatever the layout padded them to.
+void trimNames(EntryRecord& entry) {
+  entry.owner.resize(trimTrailingBlanks(entry.owner).size());
+  entry.pilot.resize(trimTrailingBlanks(entry.pilot).size());
+  entry.knight.resize(trimTrailingBlanks(entry.knight).size());
+}
 
 // One result file through the pipeline, line by line: parse the line into an
 // entry, score the entry, merge it into the table. Every entry is built in a
@@ -36,20 +47,42 @@ void readResultFile(RunState& run, const std::string& path, const ParseContext& 
     return;
   }
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
-  TextStream stream(*source);
+  const bool checking = run.settings.check;
+  WatchedByteSource watched(*source, checking);
+  TextStream stream(watched);
+  std::optional<CheckedLines> lines;
+  if (checking) lines.emplace(run, checkFileStarted(run, path), stream);
+  auto next = [&]() -> EntryRecord& { return nextQueuedEntry(queue); };
+  auto built = [&](EntryRecord& entry) {
+    fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
+    if (run.settings.trimNames) trimNames(entry);
+    if (!checking) {
+      queueMerge(queue, run.table, run.settings);
+      return;
+    }
+    // Merged at once, so that the notices come in line order.
+    checkEntry(run, context, *lines, entry);
+    checkMerge(run, *lines, entry);
+    queueMerge(queue, run.table, run.settings);
+    flushMerges(queue, run.table, run.settings);
+  };
   try {
-    readEntries(
-        stream, context, run.parser, [&]() -> EntryRecord& { return nextQueuedEntry(queue); },
-        [&](EntryRecord& entry) {
-          fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
-          queueMerge(queue, run.table, run.settings);
-        });
+    if (checking) {
+      readEntries(stream, context, run.parser, next, built, *lines);
+    } else {
+      readEntries(stream, context, run.parser, next, built);
+    }
   } catch (...) {
     flushMerges(queue, run.table, run.settings);
     throw;
   }
   flushMerges(queue, run.table, run.settings);
-  if (stream.failed()) reportUnreadableFile(run, path, stream.errorText());
+  if (stream.failed()) {
+    reportUnreadableFile(run, path, stream.errorText());
+    return;
+  }
+  if (checking) checkFileEnd(run, lines->file, watched);
+  reportEncodingHint(run, shownText(run, path), watched.hint());
 }
 
 // Every result file that the arguments name, in order, into the table.
@@ -62,6 +95,7 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
     // pattern that matches nothing is normal, and only --check tells.
     if (matches.problem == ResultFileMatches::Problem::kUnreadable)
       reportUnreadableFile(run, matches.name, matches.reason);
+    checkMatches(run, matches);
     for (const std::string& path : matches.paths) readResultFile(run, path, context, queue);
   }
   // A quoted entry still unfinished after the last file is discarded.
@@ -126,7 +160,9 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8, &unrecognised);
   // The run goes on past a switch it does not know, but does not end as a success.
   if (unrecognised > 0) run.status = kExitFailure;
+  checkSwitches(run, args, firstFile);
   loadConfiguration(run);
+  checkFormula(run);
   run.formula = compileScoreFormula(run.settings.formula);
   readResultFiles(run, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(firstFile), args.end()));
 
@@ -138,6 +174,7 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   std::vector<EntryRecord*> entries;
   entries.reserve(run.table.slots.size());
   for (EntryRecord& entry : run.table.slots) entries.push_back(&entry);
+  checkFinalTable(run, entries);
   if (run.settings.sortKeys) {
     printMessage(run.io.err, true, kMsgSorting);
     sortEntryTable(entries, *run.settings.sortKeys);
@@ -149,6 +186,8 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   else
     printTable(run, entries);
   printMessage(run.io.err, true, kMsgFinished);
+  // What --check found is a reason to look, as a reported failure is.
+  if (run.check.notices > 0) run.status = kExitFailure;
   return run.status;
 }
 

@@ -13,4 +13,9 @@ void reportUnreadableFile(RunState& run, const std::string& path, const std::str
   run.status = kExitFailure;
 }
 
+void reportEncodingHint(RunState& run, const std::string& shownPath, EncodingHint hint) {
+  if (hint == EncodingHint::kUtf8) printMessage(run.io.err, true, formatMessage(kMsgLooksUtf8, {shownPath}));
+  if (hint == EncodingHint::kUtf16) printMessage(run.io.err, true, formatMessage(kMsgLooksUtf16, {shownPath}));
+}
+
 }  // namespace piyomaru

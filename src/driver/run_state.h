@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/exit_status.h"
+#include "driver/check_state.h"
 #include "driver/entry_table.h"
 #include "driver/run.h"
 #include "driver/settings.h"
 #include "input/parse_result_line.h"
 #include "scoring/score_formula.h"
+#include "text/watched_file.h"
 
 namespace piyomaru {
 
@@ -17,6 +19,7 @@ struct RunState {
   EntryTable table;
   EntryParserState parser;
   ExitStatus status = kExitCompleted;  ///< becomes kExitFailure once a failure has been reported
+  CheckState check = {};               ///< with --check
 };
 
 /// A file name or argument as a message quotes it: in code page 932.
@@ -25,6 +28,10 @@ std::string shownText(const RunState& run, std::string_view bytes);
 /// Reports a file that exists but cannot be opened or read, and makes the
 /// run's exit status 1.
 void reportUnreadableFile(RunState& run, const std::string& path, const std::string& reason);
+
+/// Tells, after a file has been read, that its bytes look like UTF-8 or
+/// UTF-16 (it was read as Shift-JIS all the same).
+void reportEncodingHint(RunState& run, const std::string& shownPath, EncodingHint hint);
 
 /// Reads the environment file, or else the host game's settings file, into
 /// the settings.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "input/quoted_entry.h"
+#include "input/table_layouts.h"
 #include "text/characters.h"
 #include "text/decimal.h"
 #include "text/fit_name.h"
@@ -10,44 +11,6 @@
 
 namespace piyomaru {
 namespace {
-
-// Column tests. Every test names one byte column counted from 0 and the
-// kinds of byte it accepts; a line too short to reach the column fails it.
-// A byte's kinds are looked up in one table, so a test is one load and one
-// mask.
-enum ByteKind : unsigned char { kBarByte = 1, kDigitByte = 2, kSpaceByte = 4, kHyphenByte = 8 };
-
-enum ColumnClass : unsigned char {
-  kBar = kBarByte,
-  kDigit = kDigitByte,
-  kDigitOrSpace = kDigitByte | kSpaceByte,
-  kHyphen = kHyphenByte,
-  kDigitSpaceOrHyphen = kDigitByte | kSpaceByte | kHyphenByte,
-  kDigitOrHyphen = kDigitByte | kHyphenByte,
-};
-
-constexpr std::array<unsigned char, 256> buildByteKinds() {
-  std::array<unsigned char, 256> kinds{};
-  kinds['|'] = kBarByte;
-  for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigitByte;
-  kinds[' '] = kSpaceByte;
-  kinds['-'] = kHyphenByte;
-  return kinds;
-}
-
-constexpr std::array<unsigned char, 256> kByteKinds = buildByteKinds();
-
-struct ColumnTest {
-  unsigned char column;
-  ColumnClass what;
-};
-
-template <std::size_t N>
-constexpr std::size_t lastColumn(const ColumnTest (&tests)[N]) {
-  std::size_t last = 0;
-  for (const ColumnTest& test : tests) last = test.column > last ? test.column : last;
-  return last;
-}
 
 // The tests of a layout, bars first: a line of another kind (a title, a rule,
 // a line of another layout) mostly fails on the first of them. The tests are
@@ -61,33 +24,6 @@ bool passesAll(std::string_view line) {
     if ((kByteKinds[static_cast<unsigned char>(line[test.column])] & test.what) == 0) return false;
   return true;
 }
-
-// The wide line: the rows of the 79-byte table layout, whose narrow figure
-// columns lose leading digits that the environment file's corrections restore.
-constexpr ColumnTest kWideTests[] = {
-    {0, kBar},  {4, kBar},           {21, kBar},          {40, kBar},    {59, kBar},    {67, kBar},
-    {73, kBar}, {78, kBar},          {60, kDigitOrSpace}, {63, kDigitOrSpace},
-    {61, kDigit}, {64, kDigit},      {62, kHyphen},       {65, kHyphen}, {68, kDigitOrSpace},
-    {69, kDigitOrSpace}, {70, kDigit}, {71, kDigit},      {72, kDigit},
-};
-
-// The standard line: the rows this program prints in its default layout.
-constexpr ColumnTest kStandardTests[] = {
-    {0, kBar},  {4, kBar},  {19, kBar}, {36, kBar}, {53, kBar}, {64, kBar}, {70, kBar},
-    {54, kDigitOrSpace}, {55, kDigitOrSpace}, {57, kDigitOrSpace}, {58, kDigitOrSpace}, {60, kDigitOrSpace},
-    {56, kDigit}, {59, kDigit}, {61, kDigit}, {62, kDigitSpaceOrHyphen}, {63, kDigitOrHyphen},
-    {65, kDigitOrSpace}, {66, kDigitOrSpace}, {67, kDigit}, {68, kDigit}, {69, kDigit},
-};
-
-// The unranked line: a list without rank column or leading bar.
-constexpr ColumnTest kUnrankedTests[] = {
-    {16, kBar}, {33, kBar}, {50, kBar}, {62, kBar}, {70, kBar},
-    {51, kDigitOrSpace}, {52, kDigitOrSpace}, {55, kDigitOrSpace}, {56, kDigitOrSpace},
-    {59, kDigitOrSpace}, {60, kDigitOrSpace},
-    {53, kDigit}, {57, kDigit}, {61, kDigit}, {54, kHyphen}, {58, kHyphen},
-    {63, kDigitOrSpace}, {64, kDigitOrSpace}, {65, kDigitOrSpace}, {66, kDigitOrSpace},
-    {67, kDigitOrSpace}, {68, kDigitOrSpace}, {69, kDigit},
-};
 
 // Fields are cut by 1-based byte column and count, as the layouts list them.
 int16_t decimal16(std::string_view line, int startColumn, int count) {
@@ -122,8 +58,7 @@ void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::str
 // The readers fill every field that a line gives into an entry whose names
 // may hold earlier texts: assigning keeps their storage.
 void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
-  const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
-  const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
+  const auto [ownerColumn, pilotColumn] = wideLineCorrectionKey(line);
   fitName(14, ownerColumn, &entry.owner);
   fitName(16, pilotColumn, &entry.pilot);
   fitName(16, trimmedColumn(line, 42, 18), &entry.knight);
@@ -180,6 +115,12 @@ bool readTableLine(std::string_view line, const CorrectionIndex& corrections, En
 }
 
 }  // namespace
+
+bool isWideLine(std::string_view line) { return passesAll<kWideTests>(line); }
+
+WideLineKey wideLineCorrectionKey(std::string_view line) {
+  return WideLineKey{trimmedColumn(line, 6, 16), trimmedColumn(line, 23, 18)};
+}
 
 bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
                      TextStream* currentStream, EntryRecord* entry) {

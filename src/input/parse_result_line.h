@@ -55,4 +55,15 @@ struct ParseContext {
 bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
                      TextStream* currentStream, EntryRecord* entry);
 
+/// True when `line` is a wide line.
+bool isWideLine(std::string_view line);
+
+/// The owner and pilot columns of a wide line without their trailing
+/// blanks: what its overflow corrections are looked up by.
+struct WideLineKey {
+  std::string_view owner;
+  std::string_view pilot;
+};
+WideLineKey wideLineCorrectionKey(std::string_view line);
+
 }  // namespace piyomaru

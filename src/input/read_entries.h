@@ -9,17 +9,34 @@
 
 namespace piyomaru {
 
+/// What a reader of the lines is told besides the entries: nothing. A
+/// watch that listens (the --check mode) is told of each piece as it is
+/// read, before the parser sees it, and of each piece that neither a layout
+/// nor a quoted record took.
+struct NoLineWatch {
+  void read(std::string_view /*piece*/) {}
+  void untaken(std::string_view /*text*/) {}
+};
+
 /// Reads a result file line by line through the parser: each line's text (up
 /// to any NUL: a line is a C string to the parser) is parsed into the record
 /// that `next()` gives, and `built(record)` is called for each line that
 /// gives an entry. A quoted entry reads its remaining fields on from
 /// `stream`, right where its record line ended.
-template <typename Next, typename Built>
-void readEntries(TextStream& stream, const ParseContext& context, EntryParserState& state, Next next, Built built) {
+template <typename Next, typename Built, typename Watch = NoLineWatch>
+void readEntries(TextStream& stream, const ParseContext& context, EntryParserState& state, Next next, Built built,
+                 Watch&& watch = {}) {
   std::string_view piece;
   while (stream.readLine(&piece)) {
+    watch.read(piece);
+    const std::string_view text = textBeforeNul(piece);
     EntryRecord& entry = next();
-    if (parseResultLine(textBeforeNul(piece), context, state, &stream, &entry)) built(entry);
+    const QuotedState before = state.quotedState;
+    if (parseResultLine(text, context, state, &stream, &entry)) {
+      built(entry);
+    } else if (state.quotedState == before) {
+      watch.untaken(text);
+    }
   }
 }
 

@@ -35,6 +35,22 @@ std::vector<EffectiveKey> effectiveKeys(std::string_view sortKeys) {
 
 }  // namespace
 
+std::vector<std::size_t> idleSortKeys(std::string_view sortKeys) {
+  std::vector<std::size_t> idle;
+  bool used[kSortFieldCount] = {};
+  for (std::size_t i = 0; i < sortKeys.size(); ++i) {
+    const SortField* field = sortFieldOf(sortKeys[i]);
+    // A "-" right after another character is that character's direction.
+    if (!field) {
+      if (!(sortKeys[i] == '-' && i > 0)) idle.push_back(i);
+      continue;
+    }
+    if (used[field - kSortFields]) idle.push_back(i);
+    used[field - kSortFields] = true;
+  }
+  return idle;
+}
+
 void sortEntryTable(std::vector<EntryRecord*>& entries, std::string_view sortKeys) {
   if (entries.empty()) return;
 

@@ -23,18 +23,6 @@ constexpr double kConvertibleLimit = 4294967296.0;
 
 bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
-// The bytes that leave a token; every other byte (blanks, lower-case "f",
-// the point, a lead byte of a double-byte character...) is skipped.
-bool isFormulaSymbol(unsigned char byte) {
-  switch (byte) {
-    case '*': case '+': case '-': case '/': case '\\': case '@':
-    case 'F': case 'W': case 'L': case 'D': case 'G':
-    case 'a': case 'd': case 'e':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Up to ten wins (or losses) count one each, beyond that one per further ten.
 int16_t compressedCount(int16_t n) {
@@ -105,6 +93,19 @@ int16_t toCheckedScore(double result) {
 }
 
 }  // namespace
+
+// Every other byte (blanks, lower-case "f", the point, a lead byte of a
+// double-byte character...) is skipped.
+bool isFormulaSymbol(unsigned char byte) {
+  switch (byte) {
+    case '*': case '+': case '-': case '/': case '\\': case '@':
+    case 'F': case 'W': case 'L': case 'D': case 'G':
+    case 'a': case 'd': case 'e':
+      return true;
+    default:
+      return false;
+  }
+}
 
 CompiledFormula compileScoreFormula(const std::optional<std::string>& formula) {
   CompiledFormula compiled;

@@ -34,6 +34,10 @@ struct CompiledFormula {
   std::vector<FormulaStep> steps;
 };
 
+/// True for the bytes that leave a token besides digits: the operand
+/// letters, the binary operators and "@".
+bool isFormulaSymbol(unsigned char byte);
+
 /// Translates the formula text (absent counts as empty).
 CompiledFormula compileScoreFormula(const std::optional<std::string>& formula);
 

@@ -70,7 +70,19 @@ void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr
 
 TextStream::TextStream(ByteSource& source) : source_(source), raw_(kChunkSize, '\0') {}
 
+std::size_t TextStream::lineNumber() {
+  if (countedTo_ < pos_) {
+    lineEndsTaken_ += static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(countedTo_),
+                                                          text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+    countedTo_ = pos_;
+  }
+  return lineEndsTaken_ + 1;
+}
+
 bool TextStream::fill() {
+  // The bytes about to be dropped were all taken: count their line ends first.
+  if (countingLines_) lineNumber();
+  countedTo_ = 0;
   text_.clear();
   pos_ = 0;
   // A chunk may translate to nothing (a lone pending CR, an LF-less split), so

@@ -42,6 +42,16 @@ class TextStream {
   }
   void consume(std::size_t n) { pos_ += n; }
 
+  /// Starts counting the line ends taken from the stream, by lines and by
+  /// fields alike, for `lineNumber`. Costs nothing until it is called.
+  void countLines() {
+    countingLines_ = true;
+    countedTo_ = pos_;
+  }
+  /// The 1-based number of the line that the next byte taken belongs to
+  /// (once `countLines` was called before anything was read).
+  std::size_t lineNumber();
+
   /// True when a read of the underlying file failed; the stream then reads as
   /// ended.
   bool failed() const { return failed_; }
@@ -59,6 +69,9 @@ class TextStream {
   bool sourceDone_ = false;
   bool failed_ = false;
   std::string errorText_;
+  bool countingLines_ = false;
+  std::size_t countedTo_ = 0;      // text_ before it has been counted
+  std::size_t lineEndsTaken_ = 0;
 };
 
 }  // namespace piyomaru
