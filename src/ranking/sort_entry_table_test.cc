@@ -152,5 +152,16 @@ TEST_F(SortEntryTableTest, SingleEntryGetsRankZero) {
   }
 }
 
+TEST(IdleSortKeys, CharactersThatSortNothing) {
+  const struct {
+    const char* keys;
+    std::vector<std::size_t> idle;
+  } cases[] = {
+      {"KW", {}},        {"K-W-", {}},     {"KZW", {1}},     {"KWk", {2}},  {"-K", {0}},
+      {"K--", {}},       {"K W", {1}},     {"k1", {1}},      {"nN", {1}},   {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(idleSortKeys(c.keys), c.idle) << c.keys;
+}
+
 }  // namespace
 }  // namespace piyomaru

@@ -171,5 +171,31 @@ TEST(TextStreamTest, ReadErrorKeepsAHeldBackCr) {
   EXPECT_FALSE(stream.readLine(&line));
 }
 
+TEST(TextStreamTest, LineNumbersCountEveryLineEndTaken) {
+  // A 300-byte line arrives as two pieces of one number; the fields read
+  // from the middle of line 3 take its end and all of line 4.
+  const std::string text = std::string(300, 'x') + "\r\nshort\r\nab,\"c\r\nd\",e\r\nlast\r\n";
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 16}) {
+    MemoryByteSource file(text, chunk);
+    TextStream stream(file);
+    stream.countLines();
+    std::string_view piece;
+    std::vector<std::size_t> numbers;
+    for (int i = 0; i < 3; ++i) {
+      numbers.push_back(stream.lineNumber());
+      ASSERT_TRUE(stream.readLine(&piece));
+    }
+    // Line 3 is read as fields from here: "ab", then the quoted field over two lines.
+    numbers.push_back(stream.lineNumber());
+    ASSERT_TRUE(stream.readLine(&piece, 3));  // "ab,"
+    for (int c = stream.getByte(); c != '\n'; c = stream.getByte()) ASSERT_NE(c, -1);
+    for (int c = stream.getByte(); c != '\n'; c = stream.getByte()) ASSERT_NE(c, -1);
+    numbers.push_back(stream.lineNumber());
+    ASSERT_TRUE(stream.readLine(&piece));
+    EXPECT_EQ(piece, "last\n");
+    EXPECT_EQ(numbers, (std::vector<std::size_t>{1, 1, 2, 3, 5})) << "chunk " << chunk;
+  }
+}
+
 }  // namespace
 }  // namespace piyomaru
