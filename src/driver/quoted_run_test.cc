@@ -13,6 +13,8 @@ namespace piyomaru {
 namespace {
 
 using test_lines::padRight;
+using test_lines::fieldsAfterRecord;
+using test_lines::quotedEntry;
 using test_lines::standardLine;
 
 using test_run::run;
@@ -24,32 +26,6 @@ std::string row(std::string_view owner, std::string_view pilot, std::string_view
                 std::string_view credits) {
   return "|   |" + padRight(owner, 14) + "|" + padRight(pilot, 16) + "|" + padRight(knight, 16) + "|" +
          std::string(record) + "|" + std::string(credits) + "|    |\n";
-}
-
-// The 357 fields after a record line, ten to a line: the pilot in field 2,
-// the record figures in 7 to 10, the knight in 336, numbers elsewhere. The
-// last field is followed by `after`.
-std::string fieldsAfterRecord(std::string_view pilot, std::string_view knight, std::string_view after = "\n") {
-  std::string s;
-  for (int n = 1; n <= 357; ++n) {
-    switch (n) {
-      case 2: s += "\"" + std::string(pilot) + "\""; break;
-      case 7: s += "4"; break;
-      case 8: s += "15"; break;
-      case 9: s += "25"; break;
-      case 10: s += "12"; break;
-      case 336: s += "\"" + std::string(knight) + "\""; break;
-      default: s += std::to_string(n);
-    }
-    if (n < 357) s += n % 10 == 0 ? "\n" : ",";
-  }
-  return s + std::string(after);
-}
-
-std::string quotedEntry(std::string_view credits, std::string_view owner, std::string_view pilot,
-                        std::string_view knight, std::string_view after = "\n") {
-  return std::string(credits) + "\n\"" + std::string(owner) + "\"\n\"ENTRY\"\n" +
-         fieldsAfterRecord(pilot, knight, after);
 }
 
 std::string readRepositoryFile(const std::string& relative) {

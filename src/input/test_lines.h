@@ -55,4 +55,31 @@ inline std::string unrankedLine(std::string_view owner, std::string_view pilot, 
          "|" + std::string(credits) + "|\n";
 }
 
+// The 357 fields after a record line, ten to a line: the pilot in field 2,
+// the record figures in 7 to 10, the knight in 336, numbers elsewhere. The
+// last field is followed by `after`.
+inline std::string fieldsAfterRecord(std::string_view pilot, std::string_view knight, std::string_view after = "\n") {
+  std::string s;
+  for (int n = 1; n <= 357; ++n) {
+    switch (n) {
+      case 2: s += "\"" + std::string(pilot) + "\""; break;
+      case 7: s += "4"; break;
+      case 8: s += "15"; break;
+      case 9: s += "25"; break;
+      case 10: s += "12"; break;
+      case 336: s += "\"" + std::string(knight) + "\""; break;
+      default: s += std::to_string(n);
+    }
+    if (n < 357) s += n % 10 == 0 ? "\n" : ",";
+  }
+  return s + std::string(after);
+}
+
+/// A quoted entry: the credits line, the owner line, a record line and its fields.
+inline std::string quotedEntry(std::string_view credits, std::string_view owner, std::string_view pilot,
+                        std::string_view knight, std::string_view after = "\n") {
+  return std::string(credits) + "\n\"" + std::string(owner) + "\"\n\"ENTRY\"\n" +
+         fieldsAfterRecord(pilot, knight, after);
+}
+
 }  // namespace piyomaru::test_lines
