@@ -144,7 +144,7 @@ void checkFormula(RunState& run) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if ((byte >= '0' && byte <= '9') || byte == ' ' || isFormulaSymbol(byte)) continue;
-    notice(run, "式の文字を読み飛ばすよ(・_・) - " + origin + " の " + number(static_cast<long long>(i + 1)) +
+    notice(run, "式の文字を読み飛ばすよ(・_・) - " + origin + " " + number(static_cast<long long>(i + 1)) +
                     " 文字目: " + shownByte(byte));
   }
 }

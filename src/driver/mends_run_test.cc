@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 #include "support/texts.h"
@@ -150,6 +152,33 @@ TEST(EncodingNotices, FollowTheFileTheyAreAbout) {
   RunResult ended = run(fs, {"-CWF/", "zero.txt"});
   EXPECT_EQ(ended.status, 131);
   EXPECT_EQ(ended.err.find("zero.txt\": --input"), std::string::npos) << ended.err;
+}
+
+TEST(TrimNames, OneOwnerWhateverTheLayout) {
+  FakeFileSystem fs;
+  fs.addFile("w.txt", wideLine("やまだ", "KEN", "GALAHAD", "25-15-C", "10001"));
+  fs.addFile("s.txt", standardLine("やまだ", "KEN", "GALAHAD", " 25 1512--", "10002"));
+  fs.addFile("u.txt", unrankedLine("やまだ", "KEN", "GALAHAD", " 25- 15- 12", "  10003"));
+  fs.addFile("q.txt", quotedEntry("10004,0", "やまだ", "KEN", "GALAHAD"));
+  const std::vector<std::string> files = {"w.txt", "s.txt", "u.txt", "q.txt"};
+  auto rows = [](const std::string& out) { return std::count(out.begin(), out.end(), '\n') - 4; };
+  RunResult apart = run(fs, files);
+  EXPECT_EQ(rows(apart.out), 2) << apart.out;  // padded and unpadded: two owners
+  std::vector<std::string> args = files;
+  args.insert(args.begin(), "--trim-names");
+  RunResult merged = run(fs, args);
+  EXPECT_EQ(merged.status, 0);
+  ASSERT_EQ(rows(merged.out), 1) << merged.out;
+  // The last file's entry, its names padded to their columns in the table.
+  EXPECT_NE(merged.out.find("|   |やまだ        |KEN             |GALAHAD         |"), std::string::npos) << merged.out;
+  EXPECT_NE(merged.out.find("|10004|"), std::string::npos) << merged.out;
+  // The hand-off carries the names as stored: without their blanks.
+  FakeProcessLauncher processes;
+  args.insert(args.begin(), "-Oreader");
+  EXPECT_EQ(run(fs, args, &processes).status, 0);
+  ASSERT_EQ(processes.calls.size(), 1u);
+  static constexpr char kNames[] = "やまだ\0GALAHAD\0KEN\0";  // owner, knight, pilot
+  EXPECT_NE(processes.calls[0].segment.find(std::string(kNames, sizeof kNames - 1)), std::string::npos);
 }
 
 }  // namespace

@@ -100,5 +100,20 @@ TEST(ReadSwitches, RankColumnRule) {
   EXPECT_EQ(parse({"-SK", "-R"}).settings.rankColumn, RankColumn::kPlaces);
 }
 
+TEST(ReadSwitches, CheckTrimNamesAndTheCountOfUnknownSwitches) {
+  Settings settings;
+  StringOutputStream err;
+  int unrecognised = 0;
+  const std::size_t first =
+      readSwitches({"--check", "-X", "--trim-names", "--checks", "-", "r.txt", "-Y"}, settings, err, false, &unrecognised);
+  EXPECT_EQ(first, 5u);
+  EXPECT_TRUE(settings.check);
+  EXPECT_TRUE(settings.trimNames);
+  EXPECT_EQ(unrecognised, 3);  // -X, --checks and -; -Y is a file name
+  Settings plain;
+  EXPECT_FALSE(plain.check);
+  EXPECT_FALSE(plain.trimNames);
+}
+
 }  // namespace
 }  // namespace piyomaru
