@@ -298,6 +298,8 @@ const Scenario kScenarios[] = {
     {"host settings file, unreadable file, CSV",
      {"-Ehost/", "-SA-", "--format=csv", "standard.txt", "broken.res", "quoted.txt", "wide.txt"}, 1},
     {"JSON in merge order, merged by pilot", {"-N", "--format=json", "*.txt"}, 0},
+    {"checked and trimmed", {"--check", "--trim-names", "-L10", "-SKZ", "*.txt", "none*.txt"}, 1},
+    {"checked, names apart", {"--check", "-DF", "*.txt"}, 1},
     {"hand-off to a program", {"-SK", "-Oexporter", "*.txt"}, 0},
     {"layout W, no frame, unknown switch", {"-DW", "-T", "-X", "-L10", "-RH", "-SF", "*.txt"}, 1},
     {"names converted from UTF-8", {"-SK", "-Ehost/", "-Xunknown", "*.txt", "broken.res"}, 1, true},
