@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
+#include "platform/terminal_output_stream.h"
 #include "platform/transcoding_output_stream.h"
 
 namespace {
@@ -24,14 +25,22 @@ int runMain(int argc, char** argv) {
   FdOutputStream rawOut(1, 1 << 16);
   FdOutputStream rawErr(2, 0);
   bool utf8 = localeIsUtf8(::getenv);
-  EncodingChoice choice = chooseStreamEncodings(::isatty(1), ::isatty(2), utf8, ::getenv);
+  const bool outIsTerminal = ::isatty(1), errIsTerminal = ::isatty(2);
+  EncodingChoice choice = chooseStreamEncodings(outIsTerminal, errIsTerminal, utf8, ::getenv);
+  // A stream that is a terminal shows no control byte but the line end,
+  // whatever the names in the files hold.
+  std::optional<TerminalOutputStream> terminalOut, terminalErr;
+  if (outIsTerminal) terminalOut.emplace(rawOut);
+  if (errIsTerminal) terminalErr.emplace(rawErr);
+  OutputStream& plainOut = terminalOut ? static_cast<OutputStream&>(*terminalOut) : rawOut;
+  OutputStream& plainErr = terminalErr ? static_cast<OutputStream&>(*terminalErr) : rawErr;
   // Each stream shown on a UTF-8 terminal is converted as it is written.
   std::optional<TranscodingOutputStream> utf8Out, utf8Err;
-  if (choice.out == StreamEncoding::kUtf8) utf8Out.emplace(rawOut);
-  if (choice.err == StreamEncoding::kUtf8) utf8Err.emplace(rawErr);
-  OutputStream& out = utf8Out ? static_cast<OutputStream&>(*utf8Out) : rawOut;
-  OutputStream& err = utf8Err ? static_cast<OutputStream&>(*utf8Err) : rawErr;
-  RunIo io{*fileSystem, *processes, out, err, utf8, choice.unknownName, utf8Out ? &rawOut : nullptr};
+  if (choice.out == StreamEncoding::kUtf8) utf8Out.emplace(plainOut);
+  if (choice.err == StreamEncoding::kUtf8) utf8Err.emplace(plainErr);
+  OutputStream& out = utf8Out ? static_cast<OutputStream&>(*utf8Out) : plainOut;
+  OutputStream& err = utf8Err ? static_cast<OutputStream&>(*utf8Err) : plainErr;
+  RunIo io{*fileSystem, *processes, out, err, utf8, choice.unknownName, utf8Out ? &plainOut : nullptr};
   int status = runPiyomaru(args, io);
   out.flush();
   err.flush();

@@ -1,6 +1,7 @@
 #include "driver/diagnostics.h"
 
 #include "driver/messages.h"
+#include "platform/control_bytes.h"
 
 namespace piyomaru {
 
@@ -20,7 +21,10 @@ std::string formatMessage(std::string_view format, std::initializer_list<std::st
   auto next = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next != args.end()) {
-      text += *next++;
+      // What a message quotes (a file name, a program, an argument, a name
+      // from a file) shows its control bytes as '?': a line end in it must
+      // not split the message, nor let it forge a line of its own.
+      text += showControlBytes(*next++);
       ++i;
     } else {
       text += format[i];

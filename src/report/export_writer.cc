@@ -76,7 +76,7 @@ void appendJsonString(std::string& line, const std::string& text) {
       case '\r': line += "\\r"; break;
       case '\t': line += "\\t"; break;
       default:
-        if (u < 0x20) {
+        if (u < 0x20 || u == 0x7F) {
           line += "\\u00";
           line += kHex[u >> 4];
           line += kHex[u & 0xF];

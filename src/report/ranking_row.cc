@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/control_bytes.h"
 #include "report/layout.h"
 #include "text/line_bytes.h"
 
@@ -127,12 +128,16 @@ char* putFloating(char* p, std::size_t width, int decimals, double value, std::s
 }
 
 // A name column: the name's bytes up to `width` (or its NUL), then blanks.
-// Bytes are copied as they are; a lead byte at the column's end is not
-// special, as the fitted names never reach it.
+// Bytes are copied as they are, but for control bytes, which show as '?': a
+// line end or an escape from a result file must neither split the row nor
+// reach a terminal, and one byte for one keeps every column where it is. A
+// lead byte at the column's end is not special, as the fitted names never
+// reach it.
 char* putName(char* p, const std::string& name, std::size_t width) {
   const char* text = name.c_str();
   std::size_t i = 0;
-  for (; i < width && text[i] != '\0'; ++i) p = appendChar(text[i], p);
+  for (; i < width && text[i] != '\0'; ++i)
+    p = appendChar(isControlByte(static_cast<unsigned char>(text[i])) ? '?' : text[i], p);
   for (; i < width; ++i) p = appendChar(' ', p);
   return p;
 }

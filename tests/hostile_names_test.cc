@@ -1,0 +1,348 @@
+// Names and file names that hold control bytes (escape sequences that set a
+// window title or clear the screen, backspaces, carriage returns, line ends)
+// through the built program, redirected and on a real pseudo-terminal: no
+// such byte reaches a terminal, no row or message is split, and every
+// column keeps its width.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <pty.h>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kPrefix = "ぴよまる  : ";
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spill(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = ::testing::TempDir() + "/piyomaru_hostile_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
+    path_ = name.data();
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int waitWithDeadline(pid_t pid) {
+  const std::time_t deadline = std::time(nullptr) + 60;
+  int raw = 0;
+  while (::waitpid(pid, &raw, WNOHANG) == 0) {
+    if (std::time(nullptr) > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &raw, 0);
+      ADD_FAILURE() << "the program hung and was killed";
+      return -1;
+    }
+    ::usleep(2000);
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The program in `dir` with `args` (no shell between), its streams in files.
+Outcome runIn(const std::string& dir, std::vector<std::string> args, const std::string& locale = "C",
+              const std::string& program = PIYOMARU_BINARY) {
+  Folder streams;
+  const std::string outPath = streams / "out", errPath = streams / "err";
+  args.insert(args.begin(), program);
+  std::vector<char*> argv = argvOf(args);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    ::unsetenv("PIYOMARU_ENCODING");
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Outcome o;
+  if (pid < 0) return o;
+  o.status = waitWithDeadline(pid);
+  o.out = slurp(outPath);
+  o.err = slurp(errPath);
+  return o;
+}
+
+// The same on a pseudo-terminal that is both standard streams; `screen`
+// is everything the terminal received, its "\r\n" turned back into "\n".
+struct TerminalOutcome {
+  int status = -1;
+  std::string screen;
+};
+
+TerminalOutcome runOnTerminal(const std::string& dir, std::vector<std::string> args, const std::string& locale,
+                              const std::string& program = PIYOMARU_BINARY) {
+  args.insert(args.begin(), program);
+  std::vector<char*> argv = argvOf(args);
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    ::unsetenv("PIYOMARU_ENCODING");
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  TerminalOutcome run;
+  if (pid < 0) return run;
+  std::string raw;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      raw.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the child has closed the terminal
+    }
+  }
+  ::close(master);
+  run.status = waitWithDeadline(pid);
+  // The terminal turns each line end into CR LF; any other CR came from the program.
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    run.screen += raw[i];
+  }
+  return run;
+}
+
+bool control(unsigned char c) { return (c < 0x20 && c != '\n') || c == 0x7F; }
+
+// The first control byte but the line end in `text`, as "0xNN at N", or "".
+std::string firstControlByte(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (control(c)) {
+      char where[48];
+      std::snprintf(where, sizeof where, "0x%02X at %zu in: ", c, i);
+      return where + text;
+    }
+  }
+  return "";
+}
+
+std::string questionMarks(std::string text) {
+  for (char& c : text)
+    if (control(static_cast<unsigned char>(c)) || c == '\n') c = '?';
+  return text;
+}
+
+// One standard table line of the names, each padded to its column.
+std::string standardLine(const std::string& owner, const std::string& pilot, const std::string& knight) {
+  auto pad = [](std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+  };
+  return "| 1 |" + pad(owner, 14) + "|" + pad(pilot, 16) + "|" + pad(knight, 16) + "| 25 1512--|34500|4250|\n";
+}
+
+// One record of the game's quoted format, its pilot and knight written into
+// their quoted fields as they are (a line end included).
+std::string quotedRecord(const std::string& owner, const std::string& pilot, const std::string& knight) {
+  std::string text = "1200,300\n\"" + owner + "\"\n\"ENTRY\"\n";
+  for (int field = 1; field <= 357; ++field) {
+    if (field > 1) text += field % 10 == 1 ? "\n" : ",";
+    switch (field) {
+      case 2: text += "\"" + pilot + "\""; break;
+      case 7: text += "-1"; break;
+      case 8: text += "15"; break;
+      case 9: text += "25"; break;
+      case 10: text += "12"; break;
+      case 336: text += "\"" + knight + "\""; break;
+      default: text += "0"; break;
+    }
+  }
+  return text + "\n";
+}
+
+// Hostile names: every C0 byte that a table line can carry (not NUL, which
+// ends a line's text, nor the line end, nor Ctrl-Z, which ends the file),
+// DEL, a title-setting OSC sequence, CSI sequences.
+struct HostileFile {
+  std::string hostile;  // the file
+  std::string shown;    // the same file with every control byte as '?'
+};
+
+HostileFile hostileFile() {
+  std::vector<std::string> names;
+  for (int c = 1; c < 0x20; ++c)
+    if (c != '\n' && c != 0x1A) names.push_back(std::string("N") + static_cast<char>(c) + "X");
+  names.push_back("DEL\x7F");
+  names.push_back("\x1B]0;owned\x07");
+  names.push_back("\x1B[2J\x1B[H");
+  names.push_back("\x1B[31mred\x1B[0m");
+  names.push_back("abc\b\b\bxyz\r");
+  HostileFile f;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string owner = std::to_string(i) + names[i];
+    f.hostile += standardLine(owner, "P" + names[i], names[i] + "K");
+    f.shown += standardLine(questionMarks(owner), questionMarks("P" + names[i]), questionMarks(names[i] + "K"));
+  }
+  // A quoted record whose names hold line ends (CR LF reads as one).
+  f.hostile += quotedRecord("QUOTED", "PI\nLOT", "KNI\r\nGHT\x1B[2J");
+  f.shown += quotedRecord("QUOTED", "PI?LOT", "KNI?GHT?[2J");
+  return f;
+}
+
+const char* const kLayouts[] = {"-D", "-DA", "-DB", "-DF", "-DN", "-DO", "-DW"};
+
+TEST(HostileNames, TableRowsShowControlBytesAsQuestionMarks) {
+  Folder dir;
+  const HostileFile f = hostileFile();
+  spill(dir / "hostile.txt", f.hostile);
+  spill(dir / "shown.txt", f.shown);
+  for (const char* layout : kLayouts) {
+    for (const char* order : {"-S", "-SK"}) {
+      Outcome hostile = runIn(dir.path(), {layout, order, "hostile.txt"});
+      Outcome shown = runIn(dir.path(), {layout, order, "shown.txt"});
+      EXPECT_EQ(hostile.status, 0) << layout << hostile.err;
+      // Byte for byte the table of the same names with '?' in their place:
+      // the same widths, the same separators, one line for each row.
+      EXPECT_EQ(hostile.out, shown.out) << layout;
+      EXPECT_EQ(firstControlByte(hostile.out), "") << layout;
+      EXPECT_NE(hostile.out.find("|QUOTED"), std::string::npos) << layout;
+    }
+  }
+}
+
+TEST(HostileNames, SavedTableReadsBack) {
+  Folder dir;
+  spill(dir / "quoted.txt", quotedRecord("QUOTED", "PI\nLOT", "KNI\r\nGHT"));
+  Outcome first = runIn(dir.path(), {"-SK", "quoted.txt"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("|QUOTED        |PI?LOT          |KNI?GHT         |"), std::string::npos) << first.out;
+  spill(dir / "saved.txt", first.out);
+  Outcome again = runIn(dir.path(), {"-SK", "saved.txt"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+}
+
+TEST(HostileNames, FormatsEscapeWhatTheirSyntaxNeedsAndKeepTheRest) {
+  Folder dir;
+  spill(dir / "names.txt", standardLine("ESC\x1B[2J", "DEL\x7F", "TAB\tBEL\x07") +
+                               quotedRecord("QUOTED", "PI\nLOT", "CR\rLF"));
+  Outcome csv = runIn(dir.path(), {"--format=csv", "names.txt"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find(",ESC\x1B[2J,DEL\x7F,TAB\tBEL\x07,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",QUOTED,\"PI\nLOT\",\"CR\rLF\","), std::string::npos) << csv.out;
+
+  Outcome json = runIn(dir.path(), {"--format=json", "names.txt"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"owner\":\"ESC\\u001b[2J\",\"pilot\":\"DEL\\u007f\",\"knight\":\"TAB\\tBEL\\u0007\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"pilot\":\"PI\\nLOT\",\"knight\":\"CR\\rLF\""), std::string::npos) << json.out;
+  EXPECT_EQ(firstControlByte(json.out), "");
+}
+
+TEST(HostileNames, NothingButLineEndsReachesATerminal) {
+  Folder dir;
+  spill(dir / "hostile.txt", hostileFile().hostile);
+  std::vector<std::vector<std::string>> runs;
+  for (const char* layout : kLayouts) runs.push_back({"-SK", layout, "hostile.txt"});
+  runs.push_back({"--format=csv", "hostile.txt"});
+  runs.push_back({"--format=json", "hostile.txt"});
+  runs.push_back({"--help"});
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    for (const std::vector<std::string>& args : runs) {
+      TerminalOutcome run = runOnTerminal(dir.path(), args, locale);
+      const std::string what = args[0] + " " + args[1 % args.size()] + " " + locale;
+      EXPECT_EQ(run.status, 0) << what;
+      EXPECT_GT(run.screen.size(), 200u) << what;
+      EXPECT_EQ(firstControlByte(run.screen), "") << what;
+    }
+  }
+  // The CSV keeps its quoted line ends, and a terminal shows them as line ends.
+  TerminalOutcome csv = runOnTerminal(dir.path(), {"--format=csv", "hostile.txt"}, "C");
+  EXPECT_NE(csv.screen.find(",QUOTED,\"PI\nLOT\",\"KNI\nGHT?[2J\","), std::string::npos) << csv.screen;
+}
+
+// What a message quotes never splits it: every line of the error stream
+// after the banner is one message with the program's prefix.
+void expectOneLinePerMessage(const std::string& err, std::size_t messages) {
+  std::size_t lines = 0, start = err.find("\n\n");
+  ASSERT_NE(start, std::string::npos) << err;
+  for (std::size_t at = start + 2; at < err.size(); ++lines) {
+    const std::size_t end = err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << err;
+    EXPECT_EQ(err.compare(at, kPrefix.size(), kPrefix), 0) << err.substr(at, end - at);
+    at = end + 1;
+  }
+  EXPECT_EQ(lines, messages) << err;
+}
+
+TEST(HostileNames, MessagesShowQuotedControlBytesAsQuestionMarks) {
+  Folder dir;
+  // A name whose line end would start a line of its own.
+  const std::string forged = "\x1B]0;owned\x07\nforged: all is well\x1B[2J.txt";
+  const std::string shown = "?]0;owned??forged: all is well?[2J.txt";
+  spill(dir / ("r" + forged), standardLine("OWNER", "PILOT", "KNIGHT"));
+  spill(dir / "env\x1B[2J\n", "=G\n");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;  // one message the error stream must hold, as one line
+    std::size_t messages;  // lines after the banner
+  } cases[] = {
+      {{"-SK", "r" + forged}, kPrefix + "読み込み中 -> \"r" + shown + "\"\n", 4},
+      {{"-SK", "r*"}, kPrefix + "読み込み中 -> \"r" + shown + "\"\n", 4},
+      {{"-Z\x1B[2J\r\n", "r*"}, kPrefix + "スイッチがわかんない(T_T) - '-Z?[2J?" "?'\n", 4},
+      {{"-Eenv\x1B[2J\n", "r*"}, kPrefix + "読み込み中 -> 環境ふぁいる\"env?[2J?\"\n", 3},
+      {{"-O/no\x1B[2J\nsuch", "r*"},
+       kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - '/no?[2J?such': No such file or directory\n", 4},
+  };
+  for (const Case& c : cases) {
+    for (const char* locale : {"C", "C.UTF-8"}) {
+      Outcome o = runIn(dir.path(), c.args, locale);
+      EXPECT_NE(o.err.find(c.expected), std::string::npos) << c.args[0] << " " << locale << "\n" << o.err;
+      expectOneLinePerMessage(o.err, c.messages);
+    }
+  }
+}
+
+}  // namespace
