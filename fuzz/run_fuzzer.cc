@@ -82,7 +82,7 @@ struct Requested {
 Requested requestedBy(const std::vector<std::string>& args) {
   Requested requested;
   for (const std::string& arg : args) {
-    if (arg.empty() || arg[0] != '-') break;
+    if (arg.empty() || arg[0] != '-' || arg == "--") break;
     if (arg == "--format=csv" || arg == "--format=json") {
       requested.exportFormat = true;
       continue;

@@ -14,6 +14,12 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') break;
+    if (arg == "--") {
+      // The end of the switches: every argument after it is a result file,
+      // even one that begins with '-' (a file name that a shell's * gave).
+      ++i;
+      break;
+    }
     if (arg == "--format=csv" || arg == "--format=json") {
       settings.tableFormat = arg == "--format=csv" ? TableFormat::kCsv : TableFormat::kJson;
       continue;

@@ -14,9 +14,9 @@ namespace piyomaru {
 /// rank-column rule. Only '-' introduces a switch ("--format=csv" or
 /// "--format=json" chooses the output; "--check" and "--trim-names" turn
 /// their modes on); the first other argument (an absolute path among them)
-/// and all after it are result-file names. Returns the index of the first of
-/// them. `localeUtf8` tells how the arguments are encoded, for the messages
-/// that quote them.
+/// and all after it are result-file names, and so is every argument after
+/// "--". Returns the index of the first of them. `localeUtf8` tells how the
+/// arguments are encoded, for the messages that quote them.
 std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err,
                          bool localeUtf8 = false, int* unrecognised = nullptr);
 

@@ -41,6 +41,26 @@ TEST(ReadSwitches, EverySwitchSetsItsValue) {
   EXPECT_EQ(p.err, "");
 }
 
+TEST(ReadSwitches, DoubleHyphenEndsTheSwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t firstFile;
+  } cases[] = {
+      {{"-SK", "--", "-Osh", "2"}, 2},  // everything after it is a file, '-' or not
+      {{"--"}, 1},
+      {{"--", "--"}, 1},
+      {{"a.txt", "--"}, 0},  // after the first file name it is a file name itself
+  };
+  for (const Case& c : cases) {
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.firstFile, c.firstFile) << testing::PrintToString(c.args);
+    EXPECT_FALSE(p.settings.outputProgram);
+    EXPECT_EQ(p.err, "");
+  }
+  EXPECT_EQ(parse({"-SK", "--", "-Osh"}).settings.sortKeys, "K");
+  EXPECT_EQ(parse({"--"}).settings.rankColumn, 'n');  // the rank-column rule still applies
+}
+
 TEST(ReadSwitches, LowerCaseLettersAndDefaults) {
   Parsed p = parse({"-dw", "-sk", "-c", "-e", "-o", "-s"});
   EXPECT_EQ(p.settings.layout, Layout::kW);

@@ -1,0 +1,70 @@
+// "--" ends the switches: file names that a shell's * gave, and that begin
+// with '-', are read as result files and never taken for switches.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace piyomaru::e2e;
+
+const std::string kRow = "| 1 |OWNER         |PILOT           |KNIGHT          | 25 1512--|34500|4250|\n";
+
+// A folder as someone may leave it: a file named like the O switch, a shell
+// script named "2" (sh would run it as "sh 2 <last index> 1995"), a result file.
+class EndOfSwitches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    spill(dir / "-Osh", "not a result file\n");
+    spill(dir / "2", "touch started\n");
+    spill(dir / "r.txt", kRow);
+  }
+  bool started() const { return ::access((dir / "started").c_str(), F_OK) == 0; }
+  std::string reading(const std::string& name) const { return kPrefix + "読み込み中 -> \"" + name + "\"\n"; }
+  Folder dir;
+};
+
+TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> read;  // the files read, in order
+  } cases[] = {
+      {{"-SK", "--", "-Osh", "2", "r.txt"}, {"-Osh", "2", "r.txt"}},  // what `piyomaru -SK -- *` is given
+      {{"-SK", "*"}, {"-Osh", "2", "r.txt"}},                        // the pattern quoted: piyomaru expands it
+      {{"-SK", "--", "-Osh", "--", "r.txt"}, {"-Osh", "r.txt"}},      // a second "--" is a file name, here of none
+  };
+  for (const Case& c : cases) {
+    Outcome o = runIn(dir.path(), c.args);
+    EXPECT_EQ(o.status, 0) << c.args[1] << "\n" << o.err;
+    EXPECT_FALSE(started()) << c.args[1];
+    EXPECT_NE(o.out.find("|OWNER"), std::string::npos) << c.args[1];
+    std::string messages;
+    for (const std::string& name : c.read) messages += reading(name);
+    EXPECT_NE(o.err.find(messages), std::string::npos) << c.args[1] << "\n" << o.err;
+    EXPECT_EQ(o.err.find("スイッチがわかんない"), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(EndOfSwitches, WithoutItTheShellsNamesAreSwitches) {
+  // What `piyomaru -SK *` is given: -Osh is a switch and sh runs "2".
+  Outcome o = runIn(dir.path(), {"-SK", "-Osh", "2", "r.txt"});
+  EXPECT_TRUE(started()) << o.err;
+  EXPECT_EQ(o.out, "");
+}
+
+TEST_F(EndOfSwitches, AloneItEndsTheSwitchesAndNamesNoFile) {
+  Outcome o = runIn(dir.path(), {"-SK", "--"});
+  EXPECT_EQ(o.status, 255);
+  EXPECT_EQ(o.err.find("スイッチがわかんない"), std::string::npos) << o.err;
+  spill(dir / "--help", kRow);
+  Outcome help = runIn(dir.path(), {"--", "--help"});
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_NE(help.err.find(reading("--help")), std::string::npos) << help.err;
+}
+
+}  // namespace
