@@ -30,22 +30,25 @@ class EndOfSwitches : public ::testing::Test {
 };
 
 TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {
+  const std::string noDoubleHyphen = kPrefix + "ふぁいるが開けないよ(T_T) - \"--\": No such file or directory\n";
   struct Case {
     std::vector<std::string> args;
-    std::vector<std::string> read;  // the files read, in order
+    std::string messages;  // what the reading says, in order
+    int status;
   } cases[] = {
-      {{"-SK", "--", "-Osh", "2", "r.txt"}, {"-Osh", "2", "r.txt"}},  // what `piyomaru -SK -- *` is given
-      {{"-SK", "*"}, {"-Osh", "2", "r.txt"}},                        // the pattern quoted: piyomaru expands it
-      {{"-SK", "--", "-Osh", "--", "r.txt"}, {"-Osh", "r.txt"}},      // a second "--" is a file name, here of none
+      // What `piyomaru -SK -- *` is given.
+      {{"-SK", "--", "-Osh", "2", "r.txt"}, reading("-Osh") + reading("2") + reading("r.txt"), 0},
+      // The pattern quoted: piyomaru expands it.
+      {{"-SK", "*"}, reading("-Osh") + reading("2") + reading("r.txt"), 0},
+      // A second "--" is a file name, here of no file.
+      {{"-SK", "--", "-Osh", "--", "r.txt"}, reading("-Osh") + noDoubleHyphen + reading("r.txt"), 1},
   };
   for (const Case& c : cases) {
     Outcome o = runIn(dir.path(), c.args);
-    EXPECT_EQ(o.status, 0) << c.args[1] << "\n" << o.err;
+    EXPECT_EQ(o.status, c.status) << c.args[1] << "\n" << o.err;
     EXPECT_FALSE(started()) << c.args[1];
     EXPECT_NE(o.out.find("|OWNER"), std::string::npos) << c.args[1];
-    std::string messages;
-    for (const std::string& name : c.read) messages += reading(name);
-    EXPECT_NE(o.err.find(messages), std::string::npos) << c.args[1] << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.messages), std::string::npos) << c.args[1] << "\n" << o.err;
     EXPECT_EQ(o.err.find("スイッチがわかんない"), std::string::npos) << o.err;
   }
 }

@@ -80,7 +80,7 @@ inline int waitWithDeadline(pid_t pid) {
 
 // The program in `dir` with `args` (no shell between), its streams in files.
 inline Outcome runIn(const std::string& dir, std::vector<std::string> args, const std::string& locale = "C",
-              const std::string& program = PIYOMARU_BINARY) {
+                     const std::string& program = PIYOMARU_BINARY, const std::vector<std::string>& environment = {}) {
   Folder streams;
   const std::string outPath = streams / "out", errPath = streams / "err";
   args.insert(args.begin(), program);
@@ -96,6 +96,10 @@ inline Outcome runIn(const std::string& dir, std::vector<std::string> args, cons
     ::dup2(err, 2);
     ::setenv("LC_ALL", locale.c_str(), 1);
     ::unsetenv("PIYOMARU_ENCODING");
+    for (const std::string& variable : environment) {
+      const std::size_t equals = variable.find('=');
+      ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

@@ -39,9 +39,14 @@ void trimNames(EntryRecord& entry) {
 // file, and before an exception that reading or scoring throws goes on, so
 // that the run ends as it would have, had every entry been merged at once (a
 // table that overflows ends it first).
-void readResultFile(RunState& run, const std::string& path, const ParseContext& context, MergeQueue& queue) {
+void readResultFile(RunState& run, const std::string& path, bool foundBySearch, const ParseContext& context,
+                    MergeQueue& queue) {
   std::string error;
-  std::unique_ptr<ByteSource> source = run.io.fileSystem.open(path, &error);
+  // A file the directory search found may have become a FIFO since: it is
+  // read only while it is still a regular file, never waited on. A name
+  // given as it stands opens whatever it names (/dev/stdin, a FIFO).
+  std::unique_ptr<ByteSource> source =
+      foundBySearch ? run.io.fileSystem.openRegularFile(path, &error) : run.io.fileSystem.open(path, &error);
   if (!source) {
     reportUnreadableFile(run, path, error);
     return;
@@ -96,7 +101,9 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
     if (matches.problem == ResultFileMatches::Problem::kUnreadable)
       reportUnreadableFile(run, matches.name, matches.reason);
     checkMatches(run, matches);
-    for (const std::string& path : matches.paths) readResultFile(run, path, context, queue);
+    const PathParts parts = splitPath(arg);
+    const bool search = hasWildcards(parts.name + parts.extension);
+    for (const std::string& path : matches.paths) readResultFile(run, path, search, context, queue);
   }
   // A quoted entry still unfinished after the last file is discarded.
   abandonQuotedEntry(run.parser);

@@ -58,7 +58,7 @@ TEST(ReadSwitches, DoubleHyphenEndsTheSwitches) {
     EXPECT_EQ(p.err, "");
   }
   EXPECT_EQ(parse({"-SK", "--", "-Osh"}).settings.sortKeys, "K");
-  EXPECT_EQ(parse({"--"}).settings.rankColumn, 'n');  // the rank-column rule still applies
+  EXPECT_EQ(parse({"--"}).settings.rankColumn, RankColumn::kBlank);  // the rank-column rule still applies
 }
 
 TEST(ReadSwitches, LowerCaseLettersAndDefaults) {

@@ -30,6 +30,14 @@ class FakeFileSystem : public FileSystem {
   void failListing(const std::string& directory, FileError error) { listFailures_[directory] = std::move(error); }
   /// Every path listed by a directory search is removed before it can be opened.
   void vanishAfterListing() { vanish_ = true; }
+  /// A FIFO or a device at `path`: it reads as `contents` when opened as
+  /// written, but it is no regular file.
+  void addSpecialFile(const std::string& path, std::string contents) {
+    files_[path] = std::move(contents);
+    special_.insert(path);
+  }
+  /// `path` is swapped for a FIFO once a directory search has listed it.
+  void becomeSpecialAfterListing(const std::string& path) { swapAfterListing_.insert(path); }
   /// Reads hand over at most this many bytes at a time.
   void setChunkSize(std::size_t size) { chunk_ = size; }
 
@@ -38,6 +46,7 @@ class FakeFileSystem : public FileSystem {
       if (error) *error = failure->second;
       return FileKind::kMissing;
     }
+    if (special_.count(path)) return FileKind::kOther;
     if (files_.count(path)) return FileKind::kRegular;
     if (isDirectory(path)) return FileKind::kDirectory;
     if (error) *error = FileError{true, "No such file or directory"};
@@ -64,12 +73,22 @@ class FakeFileSystem : public FileSystem {
       std::size_t slash = rest.find('/');
       std::string name = rest.substr(0, slash);
       if (!seen.insert(name).second) continue;
-      entries->push_back({name, slash == std::string::npos});
+      entries->push_back({name, slash == std::string::npos && !special_.count(path)});
       if (slash == std::string::npos) listed.push_back(path);
     }
     if (vanish_)
       for (const std::string& path : listed) files_.erase(path);
+    for (const std::string& path : listed)
+      if (swapAfterListing_.count(path)) special_.insert(path);
     return true;
+  }
+
+  std::unique_ptr<ByteSource> openRegularFile(const std::string& path, std::string* error) override {
+    if (special_.count(path) && files_.count(path) && !openFailures_.count(path)) {
+      *error = kNotRegularFile;
+      return nullptr;
+    }
+    return open(path, error);
   }
 
   std::unique_ptr<ByteSource> open(const std::string& path, std::string* error) override {
@@ -102,6 +121,8 @@ class FakeFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
+  std::set<std::string> special_;
+  std::set<std::string> swapAfterListing_;
   std::map<std::string, std::string> openFailures_;
   std::map<std::string, FileError> lookupFailures_;
   std::map<std::string, FileError> listFailures_;

@@ -79,6 +79,32 @@ class PosixFileSystem : public FileSystem {
       *error = describeErrno(errno);
       return nullptr;
     }
+    return adopt(fd);
+  }
+
+  std::unique_ptr<ByteSource> openRegularFile(const std::string& path, std::string* error) override {
+    // O_NONBLOCK: opening a FIFO that no one writes to, or a device, returns
+    // at once instead of waiting; fstat then tells what was opened.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      *error = describeErrno(errno);
+      return nullptr;
+    }
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+      *error = statted ? kNotRegularFile : describeErrno(errno);
+      ::close(fd);
+      return nullptr;
+    }
+    // A regular file never blocks; reads go on in the ordinary mode.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return adopt(fd);
+  }
+
+ private:
+  static std::unique_ptr<ByteSource> adopt(int fd) {
     try {
       return std::make_unique<PosixByteSource>(fd);
     } catch (...) {

@@ -8,6 +8,9 @@
 
 namespace piyomaru {
 
+/// The reason given for a file that is no longer a regular file when it is opened.
+inline constexpr char kNotRegularFile[] = "Not a regular file";
+
 /// Raw bytes of one open file, handed over exactly as stored.
 class ByteSource {
  public:
@@ -47,6 +50,11 @@ class FileSystem {
                              FileError* error = nullptr) = 0;
   /// Opens `path` for reading; null with `*error` set when it does not open.
   virtual std::unique_ptr<ByteSource> open(const std::string& path, std::string* error) = 0;
+  /// Opens `path` for reading without waiting (a FIFO without a writer, a
+  /// device) and keeps it only when the file opened is a regular one:
+  /// otherwise null with `*error` "Not a regular file". For a file that a
+  /// directory search found, which may have been swapped since.
+  virtual std::unique_ptr<ByteSource> openRegularFile(const std::string& path, std::string* error) = 0;
 };
 
 /// The real file system of this machine.
