@@ -28,6 +28,7 @@
 #include "driver/messages.h"
 #include "driver/run.h"
 #include "fuzz_check.h"
+#include "handoff/segment_check.h"
 #include "handoff/segment_layout.h"
 #include "handoff/segment_reader.h"
 #include "platform/fake_file_system.h"
@@ -154,6 +155,8 @@ void checkHandOff(const FakeProcessLauncher::Call& call) {
   std::string error;
   FUZZ_CHECK(parseHandOffArguments(argv, &where, &error));
   FUZZ_CHECK(where.lastIndex >= 0);
+  // The reader takes exactly the layout the run writes.
+  FUZZ_CHECK(checkSegmentLayout(call.segment, where, &error));
   std::vector<EntryRecord> entries;
   FUZZ_CHECK(decodeSegmentTable(call.segment, where, &entries, &error));
   FUZZ_CHECK(entries.size() == static_cast<std::size_t>(where.lastIndex) + 1);

@@ -188,7 +188,7 @@ TEST_F(Export, ReaderRefusesWhatIsNoHandOff) {
       {"PIYOMARU_SEGMENT_FD=9 " + tool + " 2 0 1995 9<&-",
        "cannot read the segment on descriptor 9: Bad file descriptor"},
       {"PIYOMARU_SEGMENT_FD=0 " + tool + " 2 0 1995", "the segment is 0 bytes long, not 65536"},
-      {"PIYOMARU_SEGMENT_FD=9 " + tool + " 2 0 1995 9<zeros", "malformed segment: entry 0: record offset is 0"},
+      {"PIYOMARU_SEGMENT_FD=9 " + tool + " 2 0 1995 9<zeros", "malformed segment: entry 0: record at offset 0, not 4 where piyomaru puts it"},
       {"PIYOMARU_SEGMENT_FD=9 PIYOMARU_EXPORT_FORMAT=xml " + tool + " 2 0 1995 9<zeros",
        "unknown PIYOMARU_EXPORT_FORMAT 'xml' (csv or json)"},
   };

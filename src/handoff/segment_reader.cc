@@ -67,9 +67,36 @@ bool parseHandOffArguments(const std::vector<std::string_view>& argv, HandOffArg
   return true;
 }
 
-bool decodeSegmentTable(std::string_view segment, const HandOffArguments& where, std::vector<EntryRecord>* entries,
+bool decodeSegmentEntry(std::string_view segment, const HandOffArguments& where, std::size_t index, EntryRecord* entry,
                         std::string* error) {
   const auto* base = reinterpret_cast<const unsigned char*>(segment.data());
+  const std::size_t slot = where.entriesOffset + kEntrySlotSize * index;
+  const int32_t shownIndex = static_cast<int32_t>(index);
+  if (slot + kEntrySlotSize > segment.size()) {
+    *error = "entry " + std::to_string(shownIndex) + ": its slot lies outside the segment";
+    return false;
+  }
+  const uint16_t at = getU16(base + slot);
+  if (at == 0) {
+    *error = "entry " + std::to_string(shownIndex) + ": record offset is 0";
+    return false;
+  }
+  if (at + kSegmentRecordSize > segment.size()) {
+    *error = "entry " + std::to_string(shownIndex) + ": record at offset " + std::to_string(at) +
+             " runs past the end of the segment";
+    return false;
+  }
+  const SegmentRecord record = decodeSegmentRecord(base + at);
+  if (!readName(segment, record.owner, "owner", shownIndex, &entry->owner, error) ||
+      !readName(segment, record.knight, "knight", shownIndex, &entry->knight, error) ||
+      !readName(segment, record.pilot, "pilot", shownIndex, &entry->pilot, error))
+    return false;
+  copyFigures(record, *entry);
+  return true;
+}
+
+bool decodeSegmentTable(std::string_view segment, const HandOffArguments& where, std::vector<EntryRecord>* entries,
+                        std::string* error) {
   const std::size_t count = static_cast<std::size_t>(where.lastIndex) + 1;
   if (where.entriesOffset == 0) {
     *error = "the entries array offset is 0";
@@ -83,24 +110,8 @@ bool decodeSegmentTable(std::string_view segment, const HandOffArguments& where,
   entries->clear();
   entries->reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const int32_t index = static_cast<int32_t>(i);
-    const uint16_t at = getU16(base + where.entriesOffset + kEntrySlotSize * i);
-    if (at == 0) {
-      *error = "entry " + std::to_string(index) + ": record offset is 0";
-      return false;
-    }
-    if (at + kSegmentRecordSize > segment.size()) {
-      *error = "entry " + std::to_string(index) + ": record at offset " + std::to_string(at) +
-               " runs past the end of the segment";
-      return false;
-    }
-    const SegmentRecord record = decodeSegmentRecord(base + at);
     EntryRecord entry;
-    if (!readName(segment, record.owner, "owner", index, &entry.owner, error) ||
-        !readName(segment, record.knight, "knight", index, &entry.knight, error) ||
-        !readName(segment, record.pilot, "pilot", index, &entry.pilot, error))
-      return false;
-    copyFigures(record, entry);
+    if (!decodeSegmentEntry(segment, where, i, &entry, error)) return false;
     entries->push_back(std::move(entry));
   }
   return true;

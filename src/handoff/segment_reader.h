@@ -20,6 +20,11 @@ struct HandOffArguments {
 /// with the reason in `error` when they are not those of a hand-off.
 bool parseHandOffArguments(const std::vector<std::string_view>& argv, HandOffArguments* where, std::string* error);
 
+/// Decodes entry `index` of the table into `entry` (its names reuse their
+/// storage). Every offset is checked, as below.
+bool decodeSegmentEntry(std::string_view segment, const HandOffArguments& where, std::size_t index, EntryRecord* entry,
+                        std::string* error);
+
 /// Decodes the table of a hand-off segment into `entries`, in table order.
 /// Every offset is checked against the segment's size, so a malformed segment
 /// gives false with the reason in `error`, never a read outside it.

@@ -88,55 +88,29 @@ void appendJsonString(std::string& line, const std::string& text) {
   line += '"';
 }
 
-void writeCsv(OutputStream& out, const std::vector<const EntryRecord*>& entries, bool ranked) {
-  std::string line;
+void csvRow(std::string& line, const Field (&fields)[kFieldCount]) {
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (i > 0) line += ',';
-    line += kFieldNames[i];
+    appendCsvField(line, fields[i].text);
   }
   line += '\n';
-  out.write(line);
-  Field fields[kFieldCount];
-  for (const EntryRecord* entry : entries) {
-    fieldsOf(*entry, ranked, fields);
-    line.clear();
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      if (i > 0) line += ',';
-      appendCsvField(line, fields[i].text);
-    }
-    line += '\n';
-    out.write(line);
-  }
 }
 
-void writeJson(OutputStream& out, const std::vector<const EntryRecord*>& entries, bool ranked) {
-  if (entries.empty()) {
-    out.write("[]\n");
-    return;
+void jsonRow(std::string& line, const Field (&fields)[kFieldCount], bool last) {
+  line += '{';
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (i > 0) line += ',';
+    line += '"';
+    line += kFieldNames[i];
+    line += "\":";
+    if (fields[i].kind == Field::kText)
+      appendJsonString(line, fields[i].text);
+    else if (fields[i].kind == Field::kNumber)
+      line += fields[i].text;
+    else
+      line += "null";
   }
-  out.write("[\n");
-  std::string line;
-  Field fields[kFieldCount];
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    fieldsOf(*entries[e], ranked, fields);
-    line.clear();
-    line += '{';
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      if (i > 0) line += ',';
-      line += '"';
-      line += kFieldNames[i];
-      line += "\":";
-      if (fields[i].kind == Field::kText)
-        appendJsonString(line, fields[i].text);
-      else if (fields[i].kind == Field::kNumber)
-        line += fields[i].text;
-      else
-        line += "null";
-    }
-    line += e + 1 < entries.size() ? "},\n" : "}\n";
-    out.write(line);
-  }
-  out.write("]\n");
+  line += last ? "}\n" : "},\n";
 }
 
 }  // namespace
@@ -147,11 +121,42 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-void writeExport(OutputStream& out, ExportFormat format, const std::vector<const EntryRecord*>& entries, bool ranked) {
-  if (format == ExportFormat::kJson)
-    writeJson(out, entries, ranked);
+void beginExport(OutputStream& out, ExportRows& rows) {
+  if (rows.format == ExportFormat::kJson) {
+    out.write(rows.rows == 0 ? "[]\n" : "[\n");
+    return;
+  }
+  std::string& line = rows.line;
+  line.clear();
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (i > 0) line += ',';
+    line += kFieldNames[i];
+  }
+  line += '\n';
+  out.write(line);
+}
+
+void exportRow(OutputStream& out, ExportRows& rows, const EntryRecord& entry) {
+  Field fields[kFieldCount];
+  fieldsOf(entry, rows.ranked, fields);
+  rows.line.clear();
+  ++rows.written;
+  if (rows.format == ExportFormat::kJson)
+    jsonRow(rows.line, fields, rows.written == rows.rows);
   else
-    writeCsv(out, entries, ranked);
+    csvRow(rows.line, fields);
+  out.write(rows.line);
+}
+
+void endExport(OutputStream& out, ExportRows& rows) {
+  if (rows.format == ExportFormat::kJson && rows.rows > 0) out.write("]\n");
+}
+
+void writeExport(OutputStream& out, ExportFormat format, const std::vector<const EntryRecord*>& entries, bool ranked) {
+  ExportRows rows{format, ranked, entries.size(), 0, {}};
+  beginExport(out, rows);
+  for (const EntryRecord* entry : entries) exportRow(out, rows, *entry);
+  endExport(out, rows);
 }
 
 }  // namespace piyomaru

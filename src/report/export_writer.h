@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +24,19 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 /// without `ranked`; an absent extra (-1) is empty (null). Names lose their
 /// trailing blanks and are converted from code page 932.
 void writeExport(OutputStream& out, ExportFormat format, const std::vector<const EntryRecord*>& entries, bool ranked);
+
+/// The same text written one row at a time, for a reader that holds one
+/// entry at a time: beginExport, then exportRow for each of the `rows`
+/// entries in table order, then endExport.
+struct ExportRows {
+  ExportFormat format;
+  bool ranked;
+  std::size_t rows;         ///< how many entries the text holds
+  std::size_t written = 0;  ///< how many rows have been written
+  std::string line = {};    ///< the row under way, kept for its storage
+};
+void beginExport(OutputStream& out, ExportRows& rows);
+void exportRow(OutputStream& out, ExportRows& rows, const EntryRecord& entry);
+void endExport(OutputStream& out, ExportRows& rows);
 
 }  // namespace piyomaru

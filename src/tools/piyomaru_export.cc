@@ -3,6 +3,10 @@
 // writes it on standard output as CSV, or as JSON with
 // PIYOMARU_EXPORT_FORMAT=json.
 //
+// It accepts the segment only in exactly the layout piyomaru writes, and
+// writes each row as it reads it: whatever the segment holds, the reader
+// holds one row at a time.
+//
 // Exit statuses: 0 done; 1 standard output could not be written; 2 not
 // started as piyomaru starts it, or the segment is malformed.
 
@@ -15,10 +19,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "handoff/segment_check.h"
 #include "handoff/segment_layout.h"
 #include "handoff/segment_reader.h"
+#include "platform/control_bytes.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
+#include "platform/terminal_output_stream.h"
 #include "report/export_writer.h"
 
 namespace {
@@ -26,8 +33,10 @@ namespace {
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadHandOff = 2;
 
+// A reason may quote an argument or a variable's value: its control bytes
+// show as '?', so that the message stays one line.
 int fail(piyomaru::OutputStream& err, int status, const std::string& reason) {
-  err.write("piyomaru-export: " + reason + "\n");
+  err.write("piyomaru-export: " + piyomaru::showControlBytes(reason) + "\n");
   err.flush();
   return status;
 }
@@ -64,11 +73,7 @@ bool readSegment(const char* fdText, std::string* segment, std::string* error) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  piyomaru::FdOutputStream out(1, 1 << 16);
-  piyomaru::FdOutputStream err(2, 0);
+int run(int argc, char** argv, piyomaru::OutputStream& out, piyomaru::OutputStream& err) {
   std::string error;
 
   piyomaru::HandOffArguments where;
@@ -86,18 +91,40 @@ int main(int argc, char** argv) {
   std::string segment;
   if (!readSegment(std::getenv(piyomaru::kSegmentFdVariable), &segment, &error))
     return fail(err, kExitBadHandOff, error);
-  std::vector<piyomaru::EntryRecord> entries;
-  if (!piyomaru::decodeSegmentTable(segment, where, &entries, &error))
+  // The whole layout is checked before anything is written.
+  if (!piyomaru::checkSegmentLayout(segment, where, &error))
     return fail(err, kExitBadHandOff, "malformed segment: " + error);
 
   // piyomaru leaves every rank at -1 when it did not sort the table.
-  std::vector<const piyomaru::EntryRecord*> table;
+  const std::size_t count = static_cast<std::size_t>(where.lastIndex) + 1;
+  piyomaru::EntryRecord entry;
   bool ranked = true;
-  for (const piyomaru::EntryRecord& entry : entries) {
-    table.push_back(&entry);
+  for (std::size_t i = 0; i < count && ranked; ++i) {
+    if (!piyomaru::decodeSegmentEntry(segment, where, i, &entry, &error))
+      return fail(err, kExitBadHandOff, "malformed segment: " + error);
     if (entry.rank == -1) ranked = false;
   }
-  piyomaru::writeExport(out, format, table, ranked);
+  piyomaru::ExportRows rows{format, ranked, count, 0, {}};
+  piyomaru::beginExport(out, rows);
+  for (std::size_t i = 0; i < count && !out.failed(); ++i) {
+    if (!piyomaru::decodeSegmentEntry(segment, where, i, &entry, &error))
+      return fail(err, kExitBadHandOff, "malformed segment: " + error);
+    piyomaru::exportRow(out, rows, entry);
+  }
+  piyomaru::endExport(out, rows);
   if (!out.flush()) return fail(err, kExitWriteFailed, "cannot write standard output: " + out.errorText());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  piyomaru::FdOutputStream rawOut(1, 1 << 16);
+  piyomaru::FdOutputStream rawErr(2, 0);
+  // On a terminal no control byte but the line end is shown, whatever the names hold.
+  std::optional<piyomaru::TerminalOutputStream> terminalOut, terminalErr;
+  if (::isatty(1)) terminalOut.emplace(rawOut);
+  if (::isatty(2)) terminalErr.emplace(rawErr);
+  return run(argc, argv, terminalOut ? static_cast<piyomaru::OutputStream&>(*terminalOut) : rawOut,
+             terminalErr ? static_cast<piyomaru::OutputStream&>(*terminalErr) : rawErr);
 }
