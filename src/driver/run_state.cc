@@ -6,7 +6,7 @@
 
 namespace piyomaru {
 
-std::string shownText(const RunState& run, std::string_view bytes) { return localeTextToCp932(bytes, run.io.localeUtf8); }
+std::string shownText(const RunState& run, std::string_view bytes) { return run.names.toCp932(bytes); }
 
 void reportUnreadableFile(RunState& run, const std::string& path, const std::string& reason) {
   printMessage(run.io.err, true, formatMessage(kMsgCannotOpen, {shownText(run, path), reason}));

@@ -6,6 +6,7 @@
 #include "driver/run.h"
 #include "driver/settings.h"
 #include "input/parse_result_line.h"
+#include "platform/encoding.h"
 #include "scoring/score_formula.h"
 #include "text/watched_file.h"
 
@@ -20,6 +21,7 @@ struct RunState {
   EntryParserState parser;
   ExitStatus status = kExitCompleted;  ///< becomes kExitFailure once a failure has been reported
   CheckState check = {};               ///< with --check
+  LocaleTextConverter names{io.localeUtf8};  ///< file names and arguments as messages quote them
 };
 
 /// A file name or argument as a message quotes it: in code page 932.

@@ -1,5 +1,6 @@
 #include "platform/encoding.h"
 
+#include <algorithm>
 #include <clocale>
 #include <langinfo.h>
 
@@ -107,11 +108,22 @@ EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, boo
 }
 
 std::string localeTextToCp932(std::string_view bytes, bool localeUtf8) {
-  if (!localeUtf8) return std::string(bytes);
+  return LocaleTextConverter(localeUtf8).toCp932(bytes);
+}
+
+LocaleTextConverter::LocaleTextConverter(bool localeUtf8) : localeUtf8_(localeUtf8) {}
+
+LocaleTextConverter::~LocaleTextConverter() = default;
+
+std::string LocaleTextConverter::toCp932(std::string_view bytes) const {
+  if (!localeUtf8_) return std::string(bytes);
+  // ASCII is the same in both (most file names are): no conversion to set up.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
+  if (!transcoder_) transcoder_ = std::make_unique<Transcoder>("CP932", "UTF-8");
   std::string result;
   result.reserve(bytes.size());
-  Transcoder transcoder("CP932", "UTF-8");
-  if (!transcoder.available()) {
+  if (!transcoder_->available()) {
     // Without the conversion tables only ASCII can be trusted.
     while (!bytes.empty()) {
       std::size_t length = utf8Length(bytes);
@@ -120,7 +132,7 @@ std::string localeTextToCp932(std::string_view bytes, bool localeUtf8) {
     }
     return result;
   }
-  transcoder.convert(bytes, result, replaceCharacter, true);
+  transcoder_->convert(bytes, result, replaceCharacter, true);
   return result;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace piyomaru {
+
+class Transcoder;
 
 /// How the bytes of one output stream reach the screen: as they are (Shift-JIS,
 /// code page 932) or converted to UTF-8.
@@ -47,5 +50,21 @@ EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, boo
 /// without a CP932 form, or a byte that is not valid UTF-8, becomes '?'; in
 /// any other locale the bytes pass unchanged.
 std::string localeTextToCp932(std::string_view bytes, bool localeUtf8);
+
+/// localeTextToCp932 for the many texts of a run: the conversion is set up
+/// at the first text that needs it and kept until the converter ends.
+class LocaleTextConverter {
+ public:
+  explicit LocaleTextConverter(bool localeUtf8);
+  ~LocaleTextConverter();
+  LocaleTextConverter(const LocaleTextConverter&) = delete;
+  LocaleTextConverter& operator=(const LocaleTextConverter&) = delete;
+
+  std::string toCp932(std::string_view bytes) const;
+
+ private:
+  bool localeUtf8_;
+  mutable std::unique_ptr<Transcoder> transcoder_;  ///< set up at the first text that needs it
+};
 
 }  // namespace piyomaru

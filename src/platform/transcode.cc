@@ -72,11 +72,14 @@ std::string_view Cp932ToUtf8::finish() {
   return kReplacementCharacter;
 }
 
-std::string cp932ToUtf8(std::string_view text) {
+std::string cp932ToUtf8(std::string_view text) { return Cp932TextsToUtf8().convert(text); }
+
+std::string Cp932TextsToUtf8::convert(std::string_view text) {
   // Code page 932 keeps ASCII as it is (0x5C is the backslash, 0x7E the tilde).
   if (isAscii(text)) return std::string(text);
+  if (!converter_) converter_ = std::make_unique<Cp932ToUtf8>();
+  Cp932ToUtf8& converter = *converter_;
   std::string utf8;
-  Cp932ToUtf8 converter;
   if (!converter.available()) {
     for (char c : text) {
       if (static_cast<unsigned char>(c) < 0x80)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iconv.h>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -62,5 +63,15 @@ class Cp932ToUtf8 {
 /// Without the code page's tables only the ASCII bytes are kept, and every
 /// other byte becomes U+FFFD.
 std::string cp932ToUtf8(std::string_view text);
+
+/// cp932ToUtf8 for many texts (the names of a whole table): the conversion
+/// is set up at the first text that needs it and kept from text to text.
+class Cp932TextsToUtf8 {
+ public:
+  std::string convert(std::string_view text);
+
+ private:
+  std::unique_ptr<Cp932ToUtf8> converter_;
+};
 
 }  // namespace piyomaru

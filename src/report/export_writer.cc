@@ -31,9 +31,8 @@ Field number(double value) {
   return {Field::kNumber, std::string(buffer, ec == std::errc() ? end : buffer)};
 }
 
-Field name(const std::string& text) { return {Field::kText, cp932ToUtf8(trimTrailingBlanks(text))}; }
-
-void fieldsOf(const EntryRecord& entry, bool ranked, Field (&fields)[kFieldCount]) {
+void fieldsOf(const EntryRecord& entry, bool ranked, Cp932TextsToUtf8& utf8, Field (&fields)[kFieldCount]) {
+  const auto name = [&](const std::string& text) { return Field{Field::kText, utf8.convert(trimTrailingBlanks(text))}; };
   fields[0] = ranked ? number(static_cast<long long>(entry.rank) + 1) : Field{Field::kNone, ""};
   fields[1] = name(entry.owner);
   fields[2] = name(entry.pilot);
@@ -138,7 +137,7 @@ void beginExport(OutputStream& out, ExportRows& rows) {
 
 void exportRow(OutputStream& out, ExportRows& rows, const EntryRecord& entry) {
   Field fields[kFieldCount];
-  fieldsOf(entry, rows.ranked, fields);
+  fieldsOf(entry, rows.ranked, rows.utf8, fields);
   rows.line.clear();
   ++rows.written;
   if (rows.format == ExportFormat::kJson)

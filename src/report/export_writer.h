@@ -8,6 +8,7 @@
 
 #include "core/entry_record.h"
 #include "platform/output_stream.h"
+#include "platform/transcode.h"
 
 namespace piyomaru {
 
@@ -34,6 +35,7 @@ struct ExportRows {
   std::size_t rows;         ///< how many entries the text holds
   std::size_t written = 0;  ///< how many rows have been written
   std::string line = {};    ///< the row under way, kept for its storage
+  Cp932TextsToUtf8 utf8 = {};  ///< the names' conversion, set up once
 };
 void beginExport(OutputStream& out, ExportRows& rows);
 void exportRow(OutputStream& out, ExportRows& rows, const EntryRecord& entry);

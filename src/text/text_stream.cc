@@ -6,7 +6,10 @@
 namespace piyomaru {
 namespace {
 
-// Raw bytes taken from the file per read.
+// Raw bytes taken from the file per read: a first read of 1 KiB, then reads
+// of 64 KiB once a read has filled it, so that opening a short file (an
+// environment file, a settings file) sets up no 64 KiB for it.
+constexpr std::size_t kFirstChunkSize = 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr char kCtrlZ = '\x1A';
 
@@ -68,7 +71,9 @@ void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr
   }
 }
 
-TextStream::TextStream(ByteSource& source) : source_(source), raw_(kChunkSize, '\0') {}
+// The chunk buffer is not cleared: a read fills what is used of it.
+TextStream::TextStream(ByteSource& source)
+    : source_(source), raw_(std::make_unique_for_overwrite<char[]>(kFirstChunkSize)), rawSize_(kFirstChunkSize) {}
 
 std::size_t TextStream::lineNumber() {
   if (countedTo_ < pos_) {
@@ -90,7 +95,7 @@ bool TextStream::fill() {
   while (text_.empty()) {
     if (ended_ || sourceDone_) return false;
     std::string error;
-    ssize_t n = source_.read(raw_.data(), raw_.size(), &error);
+    ssize_t n = source_.read(raw_.get(), rawSize_, &error);
     if (n < 0) {
       // A failed read ends the file; what was read before it still counts,
       // a CR held back at the chunk's end included.
@@ -102,7 +107,12 @@ bool TextStream::fill() {
       sourceDone_ = true;
       translateTextMode({}, true, pendingCr_, ended_, text_);
     } else {
-      translateTextMode(std::string_view(raw_.data(), static_cast<std::size_t>(n)), false, pendingCr_, ended_, text_);
+      translateTextMode(std::string_view(raw_.get(), static_cast<std::size_t>(n)), false, pendingCr_, ended_, text_);
+      if (static_cast<std::size_t>(n) == rawSize_ && rawSize_ < kChunkSize) {
+        // A long file: its further reads take 64 KiB at a time.
+        raw_ = std::make_unique_for_overwrite<char[]>(kChunkSize);
+        rawSize_ = kChunkSize;
+      }
     }
   }
   return true;

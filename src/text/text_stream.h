@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,7 +61,8 @@ class TextStream {
  private:
   bool fill();  // false when nothing more can be had
   ByteSource& source_;
-  std::string raw_;
+  std::unique_ptr<char[]> raw_;  // one chunk of the file's bytes, never read before it is written
+  std::size_t rawSize_;
   std::string text_;      // translated bytes not yet consumed, from pos_
   std::size_t pos_ = 0;
   std::string line_;      // a line piece that straddled two chunks
