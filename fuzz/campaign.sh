@@ -19,7 +19,7 @@ jobs=${PIYOMARU_FUZZ_JOBS:-5}
 selected=${PIYOMARU_FUZZ_TARGETS:-parse_line result_file text formula run}
 limit=600  # files a corpus may keep
 
-declare -A caps=([parse_line]=256 [result_file]=65536 [text]=1024 [formula]=4096 [run]=16384)
+declare -A caps=([parse_line]=256 [result_file]=8192 [text]=1024 [formula]=4096 [run]=8192)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIYOMARU_FUZZ=ON -DPIYOMARU_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers

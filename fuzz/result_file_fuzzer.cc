@@ -14,7 +14,11 @@
 //      that a quoted entry reads its fields from it.
 //
 // Input: a control byte, four bytes that seed the mix of reads, then the file.
-//   control bits 0-2  how many bytes each read of the file hands over
+//   control bits 0-2  how many bytes each read of the file hands over: one
+//                     size, or a cycle of sizes that puts single-byte and
+//                     two- and three-byte reads among longer ones, so that
+//                     reads end at every kind of place without the whole file
+//                     being read a byte at a time
 //   control bit 3     the A switch: quoted entries are not read
 //   control bit 4     the file fails to read at an offset taken from the seed
 
@@ -22,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "entry_checks.h"
 #include "fuzz_check.h"
@@ -35,17 +40,30 @@
 namespace piyomaru::fuzz {
 namespace {
 
-constexpr std::size_t kMaxInput = 64 * 1024;
+// A quoted record takes one to six KiB; nothing a file does needs more than
+// one or two of them, and larger inputs only run slower.
+constexpr std::size_t kMaxInput = 8 * 1024;
 constexpr std::size_t kControlBytes = 5;
-constexpr std::size_t kChunkSizes[] = {65536, 1, 2, 3, 7, 255, 256, 1000};
+// The sizes the reads of a file hand over, in turn.
+using Cycle = std::vector<std::size_t>;
+const Cycle kChunkCycles[8] = {
+    {65536}, {1, 254}, {2, 3, 250}, {1, 2, 3, 7, 200}, {7}, {255}, {256}, {1000, 1},
+};
 
-// The text a file reads as in text mode.
+// The text a file reads as in text mode: everything before its first
+// Ctrl-Z, each CR LF pair as its LF.
 std::string textModeOf(std::string_view raw) {
+  raw = raw.substr(0, raw.find('\x1A'));
   std::string text;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\x1A') break;
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;  // the LF stands for the pair
-    text += raw[i];
+  text.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t pair = raw.find("\r\n", i);
+    if (pair == std::string_view::npos) {
+      text.append(raw.substr(i));
+      break;
+    }
+    text.append(raw.substr(i, pair - i));
+    i = pair + 1;  // the LF stands for the pair
   }
   return text;
 }
@@ -66,12 +84,13 @@ struct StreamModel {
   std::string text;
   std::size_t pos = 0;
 
-  std::optional<std::string> readLine(std::size_t maxBytes) {
+  std::optional<std::string_view> readLine(std::size_t maxBytes) {
     if (pos == text.size()) return std::nullopt;
     std::size_t take = std::min(text.size() - pos, maxBytes == 0 ? 1 : maxBytes);
-    const std::size_t newline = text.find('\n', pos);
-    if (newline != std::string::npos && newline < pos + take) take = newline - pos + 1;
-    std::string line = text.substr(pos, take);
+    // Only the bytes the piece may take are searched: linear in the file.
+    const std::size_t newline = std::string_view(text).substr(pos, take).find('\n');
+    if (newline != std::string_view::npos) take = newline + 1;
+    const std::string_view line = std::string_view(text).substr(pos, take);
     pos += take;
     return line;
   }
@@ -80,25 +99,26 @@ struct StreamModel {
 
   // One field: its text up to any NUL, and whether a delimiter ended it.
   std::string readField(bool* delimited) {
-    std::string field;
-    bool inQuotes = false, afterLead = false, cut = false;
+    bool inQuotes = false, afterLead = false;
     *delimited = false;
+    const std::size_t start = pos;
+    std::size_t end = text.size();
     while (pos < text.size()) {
       const char byte = text[pos++];
       if (afterLead) {
         afterLead = false;
-      } else {
-        afterLead = isLeadByte(byte);
-        if (byte == '"') inQuotes = !inQuotes;
-        if ((byte == ',' || byte == '\n') && !inQuotes) {
-          *delimited = true;
-          return field;
-        }
+        continue;
       }
-      if (byte == '\0') cut = true;
-      if (!cut) field += byte;
+      afterLead = isLeadByte(byte);
+      if (byte == '"') inQuotes = !inQuotes;
+      if ((byte == ',' || byte == '\n') && !inQuotes) {
+        *delimited = true;
+        end = pos - 1;
+        break;
+      }
     }
-    return field;
+    const std::string_view field = std::string_view(text).substr(start, end - start);
+    return std::string(field.substr(0, field.find('\0')));
   }
 
   int skipFields(int count) {
@@ -130,10 +150,11 @@ struct Mix {
   }
 };
 
-void checkTranslation(std::string_view raw, std::size_t chunk, bool emptyChunks, const std::string& expected) {
+void checkTranslation(std::string_view raw, const Cycle& cycle, bool emptyChunks, const std::string& expected) {
   std::string out;
   bool pendingCr = false, ended = false;
-  for (std::size_t at = 0; at < raw.size(); at += chunk) {
+  for (std::size_t at = 0, chunk, read = 0; at < raw.size(); at += chunk) {
+    chunk = cycle[read++ % cycle.size()];
     translateTextMode(raw.substr(at, chunk), false, pendingCr, ended, out);
     if (emptyChunks) translateTextMode({}, false, pendingCr, ended, out);
   }
@@ -142,10 +163,11 @@ void checkTranslation(std::string_view raw, std::size_t chunk, bool emptyChunks,
   FUZZ_CHECK(out == expected);
 }
 
-void checkReads(std::string_view raw, std::size_t chunk, std::size_t failAt, uint32_t seed) {
-  MemoryByteSource source{std::string(raw), chunk, failAt};
+void checkReads(std::string_view raw, const Cycle& cycle, std::size_t failAt, uint32_t seed,
+                const std::string& text) {
+  MemoryByteSource source(std::string(raw), cycle, failAt);
   TextStream stream(source);
-  StreamModel model{textModeOf(raw.substr(0, std::min(failAt, raw.size())))};
+  StreamModel model{failAt < raw.size() ? textModeOf(raw.substr(0, failAt)) : text};
   Mix mix{seed};
   constexpr std::size_t kLineSizes[] = {255, 1, 2, 17, 0};
   for (int op = 0; op < 64; ++op) {
@@ -154,7 +176,7 @@ void checkReads(std::string_view raw, std::size_t chunk, std::size_t failAt, uin
         const std::size_t maxBytes = kLineSizes[mix.next() % 5];
         std::string_view line;
         const bool got = stream.readLine(&line, maxBytes);
-        const std::optional<std::string> expected = model.readLine(maxBytes);
+        const std::optional<std::string_view> expected = model.readLine(maxBytes);
         FUZZ_CHECK(got == expected.has_value());
         if (got) FUZZ_CHECK(line == *expected);
         break;
@@ -192,7 +214,7 @@ void checkReads(std::string_view raw, std::size_t chunk, std::size_t failAt, uin
   }
   // The rest comes out as lines, then the file has ended for good.
   std::string_view line;
-  while (std::optional<std::string> expected = model.readLine(255)) {
+  while (std::optional<std::string_view> expected = model.readLine(255)) {
     FUZZ_CHECK(stream.readLine(&line));
     FUZZ_CHECK(line == *expected);
   }
@@ -206,16 +228,17 @@ void checkReads(std::string_view raw, std::size_t chunk, std::size_t failAt, uin
 // The driver's loop, twice in step: once building every entry anew, once
 // into one entry whose names keep their storage from line to line, as the
 // driver does. Both must read the same lines and give the same entries.
-void checkParser(std::string_view raw, std::size_t chunk, std::size_t failAt, bool readQuoted) {
+void checkParser(std::string_view raw, const Cycle& cycle, std::size_t failAt, bool readQuoted) {
   const BonusTable noCorrections;
   const ParseContext context{ParseOptions{readQuoted, noCorrections}};
   const ParseContext plainContext{ParseOptions{false, noCorrections}};
 
   EntryParserState state, reusedState;
-  MemoryByteSource source{std::string(raw), chunk, failAt}, reusedSource{std::string(raw), chunk, failAt};
+  MemoryByteSource source(std::string(raw), cycle, failAt), reusedSource(std::string(raw), cycle, failAt);
   TextStream stream(source), reusedStream(reusedSource);
   EntryRecord reused;
   std::string_view piece, reusedPiece;
+  std::string line;  // the piece as it was handed over, its storage kept from line to line
   for (;;) {
     const bool got = stream.readLine(&piece);
     FUZZ_CHECK(reusedStream.readLine(&reusedPiece) == got);
@@ -229,7 +252,7 @@ void checkParser(std::string_view raw, std::size_t chunk, std::size_t failAt, bo
     }
     // Each parser gets the line where its own stream holds it, as the driver
     // hands it over; once a quoted entry has read on, only the copy is valid.
-    const std::string line(piece);
+    line.assign(piece);
     const int16_t stateBefore = stage(state);
     const std::optional<EntryRecord> entry = piyomaru::test_lines::parseFresh(piece, context, state, &stream);
     FUZZ_CHECK(parseResultLine(reusedPiece, context, reusedState, &reusedStream, &reused) == entry.has_value());
@@ -260,15 +283,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (controlSize > 0) std::memcpy(control, data, controlSize);
   const std::string_view raw(reinterpret_cast<const char*>(data) + controlSize, size - controlSize);
 
-  const std::size_t chunk = kChunkSizes[control[0] & 7];
+  const Cycle& cycle = kChunkCycles[control[0] & 7];
   const bool readQuoted = (control[0] & 8) == 0;
   const uint32_t seed = static_cast<uint32_t>(control[1]) | (static_cast<uint32_t>(control[2]) << 8) |
                         (static_cast<uint32_t>(control[3]) << 16) | (static_cast<uint32_t>(control[4]) << 24);
   const std::size_t failAt = (control[0] & 16) ? seed % (raw.size() + 1) : piyomaru::MemoryByteSource::kNoFailure;
 
   const std::string text = textModeOf(raw);
-  checkTranslation(raw, chunk, (control[0] & 32) != 0, text);
-  checkReads(raw, chunk, failAt, seed);
-  checkParser(raw, chunk, failAt, readQuoted);
+  checkTranslation(raw, cycle, (control[0] & 32) != 0, text);
+  checkReads(raw, cycle, failAt, seed, text);
+  checkParser(raw, cycle, failAt, readQuoted);
   return 0;
 }

@@ -5,7 +5,8 @@
 // section holds the arguments, one per line; every further section is one
 // file of the fake file system: its path up to the first line end, then its
 // contents (a path that ends in "/" makes a directory).
-//   control bits 0-1  how many bytes each read of a file hands over
+//   control bits 0-1  how many bytes each read of a file hands over (a size, or
+//                     a cycle of sizes)
 //   control bit 2     the locale is UTF-8
 //   control bits 3-4  how the external program ends: exit 0, cannot start,
 //                     exit 1, killed by a signal
@@ -38,8 +39,11 @@
 namespace piyomaru::fuzz {
 namespace {
 
-constexpr std::size_t kMaxInput = 16 * 1024;
-constexpr std::size_t kChunkSizes[] = {65536, 1, 7, 255};
+// Switches and a few files, a quoted record among them, fit in 8 KiB.
+constexpr std::size_t kMaxInput = 8 * 1024;
+// The sizes the reads of a file hand over, in turn: single bytes among longer
+// reads rather than a whole file a byte at a time.
+const std::vector<std::size_t> kChunkCycles[] = {{65536}, {1, 254}, {7}, {255, 1, 2}};
 constexpr std::size_t kStdoutLimit = 100;
 
 // Standard output on a disk that fills up.
@@ -105,13 +109,17 @@ std::size_t rowBytes(char displayMode) {
   }
 }
 
-// The table's rules, label line and rows all have the width of its layout.
-// A name may hold a line end (a quoted field has it after a lead byte), so
-// the rows are counted in bytes, not split at line ends.
+bool isControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+// The table's rules, label line and rows all have the width of its layout,
+// and a row's only control byte is its line end: whatever the names hold
+// (a quoted field may hold a line end, a file any escape sequence), they show
+// as '?'.
 void checkTable(const std::string& table, char displayMode) {
   const std::size_t row = rowBytes(displayMode);
   FUZZ_CHECK(table.size() % row == 0);
-  for (std::size_t end = row - 1; end < table.size(); end += row) FUZZ_CHECK(table[end] == '\n');
+  for (std::size_t i = 0; i < table.size(); ++i)
+    FUZZ_CHECK(isControlByte(table[i]) == (i % row == row - 1) && (i % row != row - 1 || table[i] == '\n'));
 }
 
 bool isUtf8(std::string_view text) {
@@ -128,8 +136,10 @@ bool isUtf8(std::string_view text) {
 }
 
 // Every message line after the banner carries the program prefix, but the
-// out-of-memory report, which has none.
+// out-of-memory report, which has none; what a message quotes never splits
+// it, and no message holds a control byte but its line end.
 void checkMessages(const std::string& err) {
+  for (char c : err) FUZZ_CHECK(c == '\n' || !isControlByte(c));
   const std::string banner = std::string(kBanner) + "\n";
   FUZZ_CHECK(err.compare(0, banner.size(), banner) == 0);
   FUZZ_CHECK(err.empty() || err.back() == '\n');
@@ -181,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!args.empty() && args.back().empty()) args.pop_back();  // the line end of the last argument
 
   FakeFileSystem files;
-  files.setChunkSize(kChunkSizes[control & 3]);
+  files.setChunkSizes(kChunkCycles[control & 3]);
   std::vector<std::string> paths;
   for (std::size_t i = 1; i < sections.size(); ++i) {
     const std::size_t end = sections[i].find('\n');

@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/memory_byte_source.h"
@@ -39,7 +41,9 @@ class FakeFileSystem : public FileSystem {
   /// `path` is swapped for a FIFO once a directory search has listed it.
   void becomeSpecialAfterListing(const std::string& path) { swapAfterListing_.insert(path); }
   /// Reads hand over at most this many bytes at a time.
-  void setChunkSize(std::size_t size) { chunk_ = size; }
+  void setChunkSize(std::size_t size) { chunks_ = {size}; }
+  /// Reads hand over at most these many bytes, one size after the other.
+  void setChunkSizes(std::vector<std::size_t> sizes) { chunks_ = std::move(sizes); }
 
   FileKind kindOf(const std::string& path, FileError* error = nullptr) override {
     if (auto failure = lookupFailures_.find(path); failure != lookupFailures_.end()) {
@@ -65,16 +69,22 @@ class FakeFileSystem : public FileSystem {
                                                                              : FileError{true, "No such file or directory"};
       return false;
     }
-    std::set<std::string> seen;
+    // The paths below the directory lie together in the map, and so do the
+    // paths below each of its subdirectories, which is listed once.
+    std::string_view lastSubdirectory;
     std::vector<std::string> listed;
-    for (const auto& [path, contents] : files_) {
-      if (path.compare(0, prefix.size(), prefix) != 0) continue;
-      std::string rest = path.substr(prefix.size());
-      std::size_t slash = rest.find('/');
-      std::string name = rest.substr(0, slash);
-      if (!seen.insert(name).second) continue;
-      entries->push_back({name, slash == std::string::npos && !special_.count(path)});
-      if (slash == std::string::npos) listed.push_back(path);
+    for (auto it = files_.lower_bound(prefix); it != files_.end(); ++it) {
+      const std::string& path = it->first;
+      if (path.compare(0, prefix.size(), prefix) != 0) break;
+      const std::string_view rest = std::string_view(path).substr(prefix.size());
+      const std::size_t slash = rest.find('/');
+      const std::string_view name = rest.substr(0, slash);
+      if (slash != std::string_view::npos) {
+        if (name == lastSubdirectory) continue;
+        lastSubdirectory = name;
+      }
+      entries->push_back({std::string(name), slash == std::string_view::npos && !special_.count(path)});
+      if (slash == std::string_view::npos && (vanish_ || !swapAfterListing_.empty())) listed.push_back(path);
     }
     if (vanish_)
       for (const std::string& path : listed) files_.erase(path);
@@ -105,7 +115,7 @@ class FakeFileSystem : public FileSystem {
     auto readFailure = readFailures_.find(path);
     std::size_t limit = readFailure == readFailures_.end() ? std::string::npos : readFailure->second.first;
     std::string reason = readFailure == readFailures_.end() ? "" : readFailure->second.second;
-    return std::make_unique<MemoryByteSource>(file->second, chunk_, limit, reason);
+    return std::make_unique<MemoryByteSource>(file->second, chunks_, limit, reason);
   }
 
  private:
@@ -128,7 +138,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, FileError> listFailures_;
   std::map<std::string, std::pair<std::size_t, std::string>> readFailures_;
   bool vanish_ = false;
-  std::size_t chunk_ = 1 << 16;
+  std::vector<std::size_t> chunks_ = {1 << 16};
 };
 
 }  // namespace piyomaru

@@ -6,14 +6,16 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
 namespace piyomaru {
 
 /// A file held in memory. Each read hands over at
-/// most `chunkSize` bytes; with `failAt` set, the read that would pass that
-/// offset fails (and so does every read after it).
+/// most `chunkSize` bytes (or the sizes of `chunkCycle`, one after the
+/// other); with `failAt` set, the read that would pass that offset fails
+/// (and so does every read after it).
 class MemoryByteSource : public ByteSource {
  public:
   static constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
@@ -23,6 +25,11 @@ class MemoryByteSource : public ByteSource {
       : bytes_(std::move(bytes)), chunkSize_(std::max<std::size_t>(chunkSize, 1)), failAt_(failAt),
         errorText_(std::move(errorText)) {}
 
+  MemoryByteSource(std::string bytes, std::vector<std::size_t> chunkCycle, std::size_t failAt = kNoFailure,
+                   std::string errorText = "Input/output error")
+      : bytes_(std::move(bytes)), chunkSize_(1), cycle_(std::move(chunkCycle)), failAt_(failAt),
+        errorText_(std::move(errorText)) {}
+
   ssize_t read(char* buffer, std::size_t size, std::string* error) override {
     ++readCalls_;
     if (pos_ >= failAt_) {
@@ -30,7 +37,8 @@ class MemoryByteSource : public ByteSource {
       return -1;
     }
     // Hand over what lies before the failing offset first; the next read fails.
-    std::size_t n = std::min({size, chunkSize_, bytes_.size() - pos_, failAt_ - pos_});
+    const std::size_t chunk = cycle_.empty() ? chunkSize_ : std::max<std::size_t>(cycle_[(readCalls_ - 1) % cycle_.size()], 1);
+    std::size_t n = std::min({size, chunk, bytes_.size() - pos_, failAt_ - pos_});
     std::memcpy(buffer, bytes_.data() + pos_, n);
     pos_ += n;
     return static_cast<ssize_t>(n);
@@ -49,6 +57,7 @@ class MemoryByteSource : public ByteSource {
  private:
   std::string bytes_;
   std::size_t chunkSize_;
+  std::vector<std::size_t> cycle_;
   std::size_t failAt_;
   std::string errorText_;
   std::size_t pos_ = 0;
