@@ -6,9 +6,9 @@
 namespace piyomaru {
 namespace {
 
-// Raw bytes taken from the file per read: a first read of 1 KiB, then reads
-// of 64 KiB once a read has filled it, so that opening a short file (an
-// environment file, a settings file) sets up no 64 KiB for it.
+// Raw bytes taken from the file per read: a first read of 1 KiB, and each
+// read that fills the buffer doubles it, up to 64 KiB, so that a short file
+// (an environment file, a result file of a few lines) sets up no 64 KiB.
 constexpr std::size_t kFirstChunkSize = 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr char kCtrlZ = '\x1A';
@@ -109,9 +109,9 @@ bool TextStream::fill() {
     } else {
       translateTextMode(std::string_view(raw_.get(), static_cast<std::size_t>(n)), false, pendingCr_, ended_, text_);
       if (static_cast<std::size_t>(n) == rawSize_ && rawSize_ < kChunkSize) {
-        // A long file: its further reads take 64 KiB at a time.
-        raw_ = std::make_unique_for_overwrite<char[]>(kChunkSize);
-        rawSize_ = kChunkSize;
+        // A longer file: its further reads take twice as much.
+        rawSize_ = std::min(2 * rawSize_, kChunkSize);
+        raw_ = std::make_unique_for_overwrite<char[]>(rawSize_);
       }
     }
   }
