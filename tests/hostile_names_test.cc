@@ -188,6 +188,7 @@ TEST(HostileNames, MessagesShowQuotedControlBytesAsQuestionMarks) {
   const std::string shown = "?]0;owned??forged: all is well?[2J.txt";
   spill(dir / ("r" + forged), standardLine("OWNER", "PILOT", "KNIGHT"));
   spill(dir / "env\x1B[2J\n", "=G\n");
+  spill(dir / "e.txt", standardLine("EV\x1BIL\r", "PILOT", "KNIGHT"));
 
   struct Case {
     std::vector<std::string> args;
@@ -200,6 +201,9 @@ TEST(HostileNames, MessagesShowQuotedControlBytesAsQuestionMarks) {
       {{"-Eenv\x1B[2J\n", "r*"}, kPrefix + "読み込み中 -> 環境ふぁいる\"env?[2J?\"\n", 3},
       {{"-O/no\x1B[2J\nsuch", "r*"},
        kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - '/no?[2J?such': No such file or directory\n", 4},
+      // The notices of --check quote names and patterns too.
+      {{"--check", "-L100", "e.txt"}, "'EV?IL?'", 4},
+      {{"--check", "-SK", "r*", "no\x1B[2J\n*"}, "\"no?[2J?*\"\n", 5},
   };
   for (const Case& c : cases) {
     for (const char* locale : {"C", "C.UTF-8"}) {

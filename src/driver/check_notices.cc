@@ -6,6 +6,7 @@
 #include "driver/diagnostics.h"
 #include "input/layout_diagnosis.h"
 #include "input/parse_result_line.h"
+#include "platform/control_bytes.h"
 #include "platform/output_stream.h"
 #include "ranking/sort_entry_table.h"
 #include "report/cut_figures.h"
@@ -19,13 +20,16 @@ namespace {
 
 // Every notice is one line with the program prefix; the style of the other
 // messages, with (・_・) for "you may want to look at this".
+// What a notice quotes (a file name, an owner, an argument) shows its control
+// bytes as '?', so that a notice is always one line.
 void notice(RunState& run, const std::string& text) {
   ++run.check.notices;
+  std::string shown = showControlBytes(text);
   if (run.check.holding) {
-    run.check.held.push_back(text);
+    run.check.held.push_back(std::move(shown));
     return;
   }
-  printMessage(run.io.err, true, text);
+  printMessage(run.io.err, true, shown);
 }
 
 std::string number(long long value) { return std::to_string(value); }
