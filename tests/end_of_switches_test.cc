@@ -7,11 +7,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "run_program.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace {
 
-using namespace piyomaru::e2e;
+using namespace piyomaru::test_support;
+
+// The program in `dir` with `args`, in `locale`.
+Outcome runIn(const std::string& dir, std::vector<std::string> args, const std::string& locale = "C") {
+  args.insert(args.begin(), PIYOMARU_BINARY);
+  return runArgs(dir, args, {"LC_ALL=" + locale});
+}
 
 const std::string kRow = "| 1 |OWNER         |PILOT           |KNIGHT          | 25 1512--|34500|4250|\n";
 
@@ -26,7 +34,7 @@ class EndOfSwitches : public ::testing::Test {
   }
   bool started() const { return ::access((dir / "started").c_str(), F_OK) == 0; }
   std::string reading(const std::string& name) const { return kPrefix + "読み込み中 -> \"" + name + "\"\n"; }
-  Folder dir;
+  ScratchFolder dir;
 };
 
 TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {

@@ -17,11 +17,13 @@
 #include "handoff/segment_layout.h"
 #include "report/export_writer.h"
 #include "handoff/segment_reader.h"
-#include "run_program.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace {
 
-using namespace piyomaru::e2e;
+using namespace piyomaru::test_support;
 
 constexpr rlim_t kMemoryLimit = 16 << 20;
 
@@ -34,10 +36,12 @@ struct ReaderRun {
 
 // piyomaru-export on the segment in `segmentPath`, as piyomaru starts it,
 // with its address space limited to 16 MiB.
-ReaderRun runReader(const Folder& dir, const std::string& segmentPath, int lastIndex, const std::string& format) {
+ReaderRun runReader(const ScratchFolder& dir, const std::string& segmentPath, int lastIndex, const std::string& format) {
   const std::string outPath = dir / "out", errPath = dir / "err";
   std::vector<std::string> words{PIYOMARU_EXPORT_BINARY, "2", std::to_string(lastIndex), "1995"};
-  std::vector<char*> argv = argvOf(words);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
     int segment = ::open(segmentPath.c_str(), O_RDONLY);
@@ -107,7 +111,7 @@ TEST(ExportMemory, HostileSegmentIsRefusedAndLargestTablesAreWrittenIn16MiB) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit worth testing";
 #endif
-  Folder dir;
+  ScratchFolder dir;
   spill(dir / "hostile", hostileSegment());
   for (const char* format : {"csv", "json"}) {
     ReaderRun run = runReader(dir, dir / "hostile", 32766, format);
@@ -142,8 +146,8 @@ TEST(ExportMemory, HostileSegmentIsRefusedAndLargestTablesAreWrittenIn16MiB) {
 }
 
 TEST(ExportMemory, ArgumentsQuotedInMessagesShowControlBytesAsQuestionMarks) {
-  Folder dir;
-  Outcome o = runIn(dir.path(), {"2", "0", "19\x1B]0;owned\x07\nforged"}, "C", PIYOMARU_EXPORT_BINARY);
+  ScratchFolder dir;
+  Outcome o = runArgs(dir.path(), {PIYOMARU_EXPORT_BINARY, "2", "0", "19\x1B]0;owned\x07\nforged"});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "piyomaru-export: marker '19?]0;owned??forged' is not 1995: not started by piyomaru\n");
 }

@@ -10,11 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace {
 
-using namespace piyomaru::e2e;
+using namespace piyomaru::test_support;
+
+// The program in `dir` with `args`, in `locale`.
+Outcome runIn(const std::string& dir, std::vector<std::string> args, const std::string& locale = "C") {
+  args.insert(args.begin(), PIYOMARU_BINARY);
+  return runArgs(dir, args, {"LC_ALL=" + locale});
+}
+
+// The program on a terminal in `locale`; what the terminal received, its
+// "\r\n" turned back into "\n" (any other CR came from the program).
+std::string onTerminal(const std::string& dir, std::vector<std::string> args, const std::string& locale, int* status) {
+  args.insert(args.begin(), PIYOMARU_BINARY);
+  const TerminalOutcome run = runOnTerminal(dir, args, {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"});
+  *status = run.status;
+  std::string screen;
+  for (std::size_t i = 0; i < run.screen.size(); ++i) {
+    if (run.screen[i] == '\r' && i + 1 < run.screen.size() && run.screen[i + 1] == '\n') continue;
+    screen += run.screen[i];
+  }
+  return screen;
+}
 
 bool control(unsigned char c) { return (c < 0x20 && c != '\n') || c == 0x7F; }
 
@@ -97,7 +119,7 @@ HostileFile hostileFile() {
 const char* const kLayouts[] = {"-D", "-DA", "-DB", "-DF", "-DN", "-DO", "-DW"};
 
 TEST(HostileNames, TableRowsShowControlBytesAsQuestionMarks) {
-  Folder dir;
+  ScratchFolder dir;
   const HostileFile f = hostileFile();
   spill(dir / "hostile.txt", f.hostile);
   spill(dir / "shown.txt", f.shown);
@@ -116,7 +138,7 @@ TEST(HostileNames, TableRowsShowControlBytesAsQuestionMarks) {
 }
 
 TEST(HostileNames, SavedTableReadsBack) {
-  Folder dir;
+  ScratchFolder dir;
   spill(dir / "quoted.txt", quotedRecord("QUOTED", "PI\nLOT", "KNI\r\nGHT"));
   Outcome first = runIn(dir.path(), {"-SK", "quoted.txt"});
   ASSERT_EQ(first.status, 0) << first.err;
@@ -128,7 +150,7 @@ TEST(HostileNames, SavedTableReadsBack) {
 }
 
 TEST(HostileNames, FormatsEscapeWhatTheirSyntaxNeedsAndKeepTheRest) {
-  Folder dir;
+  ScratchFolder dir;
   spill(dir / "names.txt", standardLine("ESC\x1B[2J", "DEL\x7F", "TAB\tBEL\x07") +
                                quotedRecord("QUOTED", "PI\nLOT", "CR\rLF"));
   Outcome csv = runIn(dir.path(), {"--format=csv", "names.txt"});
@@ -146,7 +168,7 @@ TEST(HostileNames, FormatsEscapeWhatTheirSyntaxNeedsAndKeepTheRest) {
 }
 
 TEST(HostileNames, NothingButLineEndsReachesATerminal) {
-  Folder dir;
+  ScratchFolder dir;
   spill(dir / "hostile.txt", hostileFile().hostile);
   std::vector<std::vector<std::string>> runs;
   for (const char* layout : kLayouts) runs.push_back({"-SK", layout, "hostile.txt"});
@@ -155,16 +177,18 @@ TEST(HostileNames, NothingButLineEndsReachesATerminal) {
   runs.push_back({"--help"});
   for (const char* locale : {"C.UTF-8", "C"}) {
     for (const std::vector<std::string>& args : runs) {
-      TerminalOutcome run = runOnTerminal(dir.path(), args, locale);
+      int status = -1;
+      const std::string screen = onTerminal(dir.path(), args, locale, &status);
       const std::string what = args[0] + " " + args[1 % args.size()] + " " + locale;
-      EXPECT_EQ(run.status, 0) << what;
-      EXPECT_GT(run.screen.size(), 200u) << what;
-      EXPECT_EQ(firstControlByte(run.screen), "") << what;
+      EXPECT_EQ(status, 0) << what;
+      EXPECT_GT(screen.size(), 200u) << what;
+      EXPECT_EQ(firstControlByte(screen), "") << what;
     }
   }
   // The CSV keeps its quoted line ends, and a terminal shows them as line ends.
-  TerminalOutcome csv = runOnTerminal(dir.path(), {"--format=csv", "hostile.txt"}, "C");
-  EXPECT_NE(csv.screen.find(",QUOTED,\"PI\nLOT\",\"KNI\nGHT?[2J\","), std::string::npos) << csv.screen;
+  int status = -1;
+  const std::string csv = onTerminal(dir.path(), {"--format=csv", "hostile.txt"}, "C", &status);
+  EXPECT_NE(csv.find(",QUOTED,\"PI\nLOT\",\"KNI\nGHT?[2J\","), std::string::npos) << csv;
 }
 
 // What a message quotes never splits it: every line of the error stream
@@ -182,7 +206,7 @@ void expectOneLinePerMessage(const std::string& err, std::size_t messages) {
 }
 
 TEST(HostileNames, MessagesShowQuotedControlBytesAsQuestionMarks) {
-  Folder dir;
+  ScratchFolder dir;
   // A name whose line end would start a line of its own.
   const std::string forged = "\x1B]0;owned\x07\nforged: all is well\x1B[2J.txt";
   const std::string shown = "?]0;owned??forged: all is well?[2J.txt";

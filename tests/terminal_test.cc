@@ -3,55 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <pty.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
-struct TerminalRun {
-  int status;
-  std::string screen;  // everything the terminal received, line ends as "\r\n"
-};
+using piyomaru::test_support::TerminalOutcome;
 
-TerminalRun runOnTerminal(std::vector<std::string> args, std::vector<std::string> environment) {
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    if (chdir(PIYOMARU_FIXTURES) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(PIYOMARU_BINARY)};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    execve(PIYOMARU_BINARY, argv.data(), envp.data());
-    _exit(127);
-  }
-  TerminalRun run{-1, ""};
-  if (pid < 0) return run;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n > 0) {
-      run.screen.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EIO once the child has closed the terminal
-    }
-  }
-  close(master);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+// The program on a terminal in the fixtures folder, with exactly `environment`.
+TerminalOutcome runOnTerminal(std::vector<std::string> args, const std::vector<std::string>& environment) {
+  args.insert(args.begin(), PIYOMARU_BINARY);
+  return piyomaru::test_support::runOnTerminal(PIYOMARU_FIXTURES, args, environment);
 }
 
 // Display columns of a UTF-8 line: half-width katakana and ASCII take one,
@@ -85,7 +53,7 @@ const std::string kClosingUtf8 = "\xE3\x81\x8A\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x
 const std::string kYamadaUtf8 = "\xE3\x82\x84\xE3\x81\xBE\xE3\x81\xA0";               // やまだ
 
 TEST(Terminal, Utf8LocaleShowsUtf8AndTheColumnsLineUp) {
-  TerminalRun run = runOnTerminal({"-SKW", "-DW", "standard.txt", "wide.txt", "unranked.txt", "quoted.txt"},
+  TerminalOutcome run = runOnTerminal({"-SKW", "-DW", "standard.txt", "wide.txt", "unranked.txt", "quoted.txt"},
                                   {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.screen.find(kClosingUtf8), std::string::npos);
@@ -103,7 +71,7 @@ TEST(Terminal, Utf8LocaleShowsUtf8AndTheColumnsLineUp) {
 TEST(Terminal, ShiftJisWhenTheLocaleIsNotUtf8OrWhenForced) {
   for (std::vector<std::string> environment :
        {std::vector<std::string>{"LC_ALL=C"}, std::vector<std::string>{"LC_ALL=C.UTF-8", "PIYOMARU_ENCODING=SJIS"}}) {
-    TerminalRun run = runOnTerminal({"-SK", "standard.txt"}, environment);
+    TerminalOutcome run = runOnTerminal({"-SK", "standard.txt"}, environment);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.screen.find("おしまい"), std::string::npos) << environment.back();  // code page 932 bytes
     EXPECT_EQ(run.screen.find(kClosingUtf8), std::string::npos) << environment.back();
@@ -111,7 +79,7 @@ TEST(Terminal, ShiftJisWhenTheLocaleIsNotUtf8OrWhenForced) {
 }
 
 TEST(Terminal, UnknownEncodingIsReportedAndTheLocaleDecides) {
-  TerminalRun run = runOnTerminal({"-SK", "standard.txt"}, {"LC_ALL=C.UTF-8", "PIYOMARU_ENCODING=latin1"});
+  TerminalOutcome run = runOnTerminal({"-SK", "standard.txt"}, {"LC_ALL=C.UTF-8", "PIYOMARU_ENCODING=latin1"});
   EXPECT_EQ(run.status, 0);
   // "PIYOMARU_ENCODING がわかんない(T_T) - 'latin1'" in UTF-8.
   EXPECT_NE(run.screen.find("PIYOMARU_ENCODING \xE3\x81\x8C\xE3\x82\x8F\xE3\x81\x8B\xE3\x82\x93\xE3\x81\xAA\xE3\x81\x84"
@@ -127,7 +95,7 @@ TEST(Terminal, Utf8FileNamesInMessages) {
   std::string path = dir + "/" + kYamadaUtf8 + ".txt";  // a UTF-8 file name
   std::string copy = "cp '" + std::string(PIYOMARU_FIXTURES) + "/standard.txt' '" + path + "'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
-  TerminalRun run = runOnTerminal({"-SK", path}, {"LC_ALL=C.UTF-8"});
+  TerminalOutcome run = runOnTerminal({"-SK", path}, {"LC_ALL=C.UTF-8"});
   EXPECT_NE(run.screen.find("\"" + path + "\""), std::string::npos) << run.screen;
   // Redirected, the message is code page 932 throughout: the name too.
   std::string errPath = dir + "/err";

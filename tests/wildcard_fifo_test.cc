@@ -7,16 +7,18 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "run_program.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace {
 
-using namespace piyomaru::e2e;
+using namespace piyomaru::test_support;
 
 const std::string kRow = "| 1 |OWNER         |PILOT           |KNIGHT          | 25 1512--|34500|4250|\n";
 
 TEST(WildcardFifo, MatchSwappedAfterTheSearchIsNotWaitedFor) {
-  Folder dir;
+  ScratchFolder dir;
   spill(dir / "a.txt", kRow);
   spill(dir / "b.txt", kRow);
   spill(dir / "env.dat", "");  // opened as named: no search of the folder before the result files'
@@ -24,7 +26,7 @@ TEST(WildcardFifo, MatchSwappedAfterTheSearchIsNotWaitedFor) {
       "LD_PRELOAD=" PIYOMARU_SWAP_LIBRARY, "PIYOMARU_TEST_SWAP_AFTER_LISTING=" + (dir / "b.txt"),
       // The sanitizer build's runtime must otherwise come first in the library list.
       "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
-  Outcome o = runIn(dir.path(), {"-SK", "-Eenv.dat", "*.txt"}, "C", PIYOMARU_BINARY, environment);
+  Outcome o = runArgs(dir.path(), {PIYOMARU_BINARY, "-SK", "-Eenv.dat", "*.txt"}, environment);
   struct stat st;
   ASSERT_EQ(::stat((dir / "b.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the file was not swapped";

@@ -25,6 +25,22 @@ Outcome runShell(const std::string& dir, const std::string& command, const std::
 /// the test: a hang is a fault like any other.
 Outcome runArgs(const std::string& dir, const std::vector<std::string>& argv);
 
+/// The same with `environment` ("NAME=value" each) set after the C locale,
+/// so that it can name another locale or add variables.
+Outcome runArgs(const std::string& dir, const std::vector<std::string>& argv,
+                const std::vector<std::string>& environment);
+
+struct TerminalOutcome {
+  int status = -1;     ///< the exit status; -1 when the program did not exit
+  std::string screen;  ///< everything the terminal received; it shows each line end as "\r\n"
+};
+
+/// Runs `argv` (no shell between) in `dir` on a new pseudo-terminal that is
+/// its standard input, output and error, with exactly `environment`. A run
+/// still going after a minute is killed and fails the test.
+TerminalOutcome runOnTerminal(const std::string& dir, const std::vector<std::string>& argv,
+                              const std::vector<std::string>& environment);
+
 /// `text` quoted for the shell.
 std::string shellQuoted(const std::string& text);
 
