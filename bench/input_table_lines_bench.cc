@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "input/parse_result_line.h"
 
 namespace piyomaru {
@@ -29,9 +30,9 @@ std::string row(std::initializer_list<std::pair<std::string_view, std::size_t>> 
 std::vector<std::string> makeLines(int kind) {
   // Owners of up to 16 bytes for the wide and unranked lines (the last three
   // are fitted into 14), of up to 14 for the standard lines.
-  const char* owners[] = {"やまだ", "Tanaka", "すずき　はなこ", "ヤマダ・タロウ様", "長谷川太郎左衛門", "ＴＡＲＯ＝ＹＡＭ"};
-  const char* shortOwners[] = {"やまだ", "Tanaka", "すずき　はなこ", "ﾔﾏﾀﾞ･ﾀﾛｳ様", "長谷川太郎左衛", "TARO=YAM"};
-  const char* pilots[] = {"KEN", "シンジ", "", "パイロット", "ALEXANDER THE", "ハナコ"};
+  const char* owners[] = {sjis<"やまだ">, "Tanaka", sjis<"すずき　はなこ">, sjis<"ヤマダ・タロウ様">, sjis<"長谷川太郎左衛門">, sjis<"ＴＡＲＯ＝ＹＡＭ">};
+  const char* shortOwners[] = {sjis<"やまだ">, "Tanaka", sjis<"すずき　はなこ">, sjis<"ﾔﾏﾀﾞ･ﾀﾛｳ様">, sjis<"長谷川太郎左衛">, "TARO=YAM"};
+  const char* pilots[] = {"KEN", sjis<"シンジ">, "", sjis<"パイロット">, "ALEXANDER THE", sjis<"ハナコ">};
   std::vector<std::string> lines;
   for (int i = 0; i < 4096; ++i) {
     const char* owner = owners[i % 6];
@@ -43,14 +44,14 @@ std::vector<std::string> makeLines(int kind) {
         break;
       case 1:
         lines.push_back(row({{"| 12|", 0}, {shortOwners[i % 6], 14}, {"|", 0}, {pilot, 16}, {"|", 0},
-                             {"ランスロット", 16}, {"| 25 1512--|34500|4250|", 0}}));
+                             {sjis<"ランスロット">, 16}, {"| 25 1512--|34500|4250|", 0}}));
         break;
       case 2:
-        lines.push_back(row({{owner, 16}, {"|", 0}, {pilot, 16}, {"|", 0}, {"ミカヅキ", 16}, {"| 26- 16- 12|  35600|", 0}}));
+        lines.push_back(row({{owner, 16}, {"|", 0}, {pilot, 16}, {"|", 0}, {sjis<"ミカヅキ">, 16}, {"| 26- 16- 12|  35600|", 0}}));
         break;
       default:
         lines.push_back(i % 2 ? "+---+----------------+------------------+------------------+-------+-----+----+\n"
-                              : "ＱＺ７１　公式ランキング　第" + std::to_string(i) + "回\n");
+                              : sjis<"ＱＺ７１　公式ランキング　第"> + std::to_string(i) + sjis<"回\n">);
         break;
     }
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "report/ranking_row.h"
 #include "report/table_header.h"
 
@@ -28,9 +29,9 @@ std::vector<EntryRecord> makeTable() {
   std::vector<EntryRecord> table(kRows);
   for (int i = 0; i < kRows; ++i) {
     EntryRecord& e = table[i];
-    e.owner = "おーなー" + std::to_string(i);
+    e.owner = sjis<"おーなー"> + std::to_string(i);
     e.pilot = "PILOT" + std::to_string(i * 7);
-    e.knight = "ナイト" + std::to_string(i % 1000);
+    e.knight = sjis<"ナイト"> + std::to_string(i % 1000);
     e.bouts = static_cast<int16_t>(i % 2000);
     e.wins = static_cast<int16_t>(i % 1000);
     e.grade = static_cast<int16_t>(i % 36);

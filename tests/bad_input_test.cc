@@ -18,11 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using piyomaru::test_support::kBanner;
 using piyomaru::test_support::kPrefix;
@@ -48,10 +51,10 @@ std::string standardLine(const std::string& owner) {
 // The messages of a run in a folder without configuration files that reads
 // `files` in order and completes.
 std::string completedRunMessages(const std::vector<std::string>& files, bool sorted) {
-  std::string err = kBanner + kPrefix + "環境ふぁいるがないよん\n";
-  for (const std::string& f : files) err += kPrefix + "読み込み中 -> \"" + f + "\"\n";
-  if (sorted) err += kPrefix + "並べかえちゅう\n";
-  return err + kPrefix + "おしまい\n";
+  std::string err = kBanner + kPrefix + sjis<"環境ふぁいるがないよん\n">;
+  for (const std::string& f : files) err += kPrefix + sjis<"読み込み中 -> \""> + f + "\"\n";
+  if (sorted) err += kPrefix + sjis<"並べかえちゅう\n">;
+  return err + kPrefix + sjis<"おしまい\n">;
 }
 
 // Random bytes from a fixed seed: std::mt19937's output is the same everywhere.
@@ -80,8 +83,8 @@ TEST(BadInput, BinaryGarbageGivesNothing) {
   Outcome alone = runIn(dir.path(), {"-SK", "garbage.txt"});
   EXPECT_EQ(alone.status, 255);
   EXPECT_EQ(alone.out, "");
-  EXPECT_EQ(alone.err, kBanner + kPrefix + "環境ふぁいるがないよん\n" + kPrefix + "読み込み中 -> \"garbage.txt\"\n" +
-                           kPrefix + "だれもいないよぉ(T^T)\n");
+  EXPECT_EQ(alone.err, kBanner + kPrefix + sjis<"環境ふぁいるがないよん\n"> + kPrefix + sjis<"読み込み中 -> \"garbage.txt\"\n"> +
+                           kPrefix + sjis<"だれもいないよぉ(T^T)\n">);
 
   Outcome clean = runIn(dir.path(), {"-SK", "clean.txt"});
   ASSERT_EQ(clean.status, 0);
@@ -168,8 +171,8 @@ TEST(BadInput, FortyThousandOwnersPassTheLimit) {
   Outcome o = runIn(dir.path(), {"-SK", "many.txt"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, kBanner + kPrefix + "環境ふぁいるがないよん\n" + kPrefix + "読み込み中 -> \"many.txt\"\n" + kPrefix +
-                       "えんとりーが多すぎるよ(T_T) - 最大 32768 件\n");
+  EXPECT_EQ(o.err, kBanner + kPrefix + sjis<"環境ふぁいるがないよん\n"> + kPrefix + sjis<"読み込み中 -> \"many.txt\"\n"> + kPrefix +
+                       sjis<"えんとりーが多すぎるよ(T_T) - 最大 32768 件\n">);
 }
 
 TEST(BadInput, FifoNamedOnTheCommandLineIsRead) {
@@ -209,7 +212,7 @@ TEST(BadInput, FifoNamedOnTheCommandLineIsRead) {
   Outcome wild = runIn(dir.path(), {"-SK", "res*"});
   EXPECT_EQ(wild.status, 255);
   EXPECT_EQ(wild.out, "");
-  EXPECT_EQ(wild.err, kBanner + kPrefix + "環境ふぁいるがないよん\n" + kPrefix + "だれもいないよぉ(T^T)\n");
+  EXPECT_EQ(wild.err, kBanner + kPrefix + sjis<"環境ふぁいるがないよん\n"> + kPrefix + sjis<"だれもいないよぉ(T^T)\n">);
 }
 
 }  // namespace

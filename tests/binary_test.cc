@@ -9,10 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "support/run_program.h"
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using piyomaru::test_support::kPrefix;
 using piyomaru::test_support::Outcome;
@@ -37,7 +40,7 @@ TEST(Binary, NoArgumentsGivesBannerNoEntryAnd255) {
   EXPECT_EQ(o.status, 255);
   EXPECT_EQ(o.out, "");
   EXPECT_TRUE(o.err.starts_with(piyomaru::test_support::kBanner)) << o.err;
-  EXPECT_TRUE(o.err.ends_with(kPrefix + "だれもいないよぉ(T^T)\n")) << o.err;
+  EXPECT_TRUE(o.err.ends_with(kPrefix + sjis<"だれもいないよぉ(T^T)\n">)) << o.err;
 }
 
 TEST(Binary, UnwritableStandardOutputIsReported) {
@@ -54,7 +57,7 @@ TEST(Binary, UnwritableStandardOutputIsReported) {
   for (const Case& c : cases) {
     Outcome o = runWithStdout(c.args, c.target);
     EXPECT_EQ(o.status, 1) << c.what;
-    EXPECT_NE(o.err.find(kPrefix + "標準出力に書き込めなかったよ(T_T): " + c.reason + "\n" + kPrefix + "おしまい\n"),
+    EXPECT_NE(o.err.find(kPrefix + sjis<"標準出力に書き込めなかったよ(T_T): "> + c.reason + "\n" + kPrefix + sjis<"おしまい\n">),
               std::string::npos)
         << c.what << "\n" << o.err;
   }
@@ -75,9 +78,9 @@ TEST(Binary, ManyRowsToAFullDiskEndQuickly) {
   for (const char* target : {">/dev/full", ">&-"}) {
     Outcome o = runWithStdout("-SK '" + path + "'", target);
     EXPECT_EQ(o.status, 1) << target;
-    EXPECT_NE(o.err.find(kPrefix + "並べかえちゅう\n" + kPrefix + "標準出力に書き込めなかったよ(T_T): "), std::string::npos)
+    EXPECT_NE(o.err.find(kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"標準出力に書き込めなかったよ(T_T): ">), std::string::npos)
         << target << "\n" << o.err;
-    EXPECT_TRUE(o.err.ends_with(kPrefix + "おしまい\n")) << target;
+    EXPECT_TRUE(o.err.ends_with(kPrefix + sjis<"おしまい\n">)) << target;
   }
   std::remove(path.c_str());
 }
@@ -91,7 +94,7 @@ TEST(Binary, OutOfMemoryBeforeTheRunIsReported) {
         std::string("LC_ALL=C PIYOMARU_TEST_ALLOCATIONS=") + allocations);
     EXPECT_EQ(o.status, 1) << allocations;
     EXPECT_EQ(o.out, "") << allocations;
-    EXPECT_EQ(o.err, "メモリが足りません！: Cannot allocate memory\n") << allocations;
+    EXPECT_EQ(o.err, sjis<"メモリが足りません！: Cannot allocate memory\n">) << allocations;
   }
 }
 
@@ -115,8 +118,8 @@ TEST(Binary, FormatCsvAndJsonAreUtf8) {
   EXPECT_TRUE(csv.out.starts_with("rank,owner,pilot,knight,bouts,wins,grade,extra,credits,score,baseScore,winRate,"
                                   "fuguchiri\n"))
       << csv.out;
-  // やまだ in UTF-8 (the source is compiled to code page 932, so write the bytes).
-  EXPECT_NE(csv.out.find("1,\xE3\x82\x84\xE3\x81\xBE\xE3\x81\xA0,KEN,GALAHAD,25,15,12,,34500,4250,1000,"),
+  // A literal outside sjis<> keeps the source's UTF-8.
+  EXPECT_NE(csv.out.find("1,やまだ,KEN,GALAHAD,25,15,12,,34500,4250,1000,"),
             std::string::npos)
       << csv.out;
   Outcome json = runProgram("--format=json standard.txt");

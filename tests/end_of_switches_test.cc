@@ -7,11 +7,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using namespace piyomaru::test_support;
 
@@ -33,12 +36,12 @@ class EndOfSwitches : public ::testing::Test {
     spill(dir / "r.txt", kRow);
   }
   bool started() const { return ::access((dir / "started").c_str(), F_OK) == 0; }
-  std::string reading(const std::string& name) const { return kPrefix + "読み込み中 -> \"" + name + "\"\n"; }
+  std::string reading(const std::string& name) const { return kPrefix + sjis<"読み込み中 -> \""> + name + "\"\n"; }
   ScratchFolder dir;
 };
 
 TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {
-  const std::string noDoubleHyphen = kPrefix + "ふぁいるが開けないよ(T_T) - \"--\": No such file or directory\n";
+  const std::string noDoubleHyphen = kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \"--\": No such file or directory\n">;
   struct Case {
     std::vector<std::string> args;
     std::string messages;  // what the reading says, in order
@@ -57,7 +60,7 @@ TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {
     EXPECT_FALSE(started()) << c.args[1];
     EXPECT_NE(o.out.find("|OWNER"), std::string::npos) << c.args[1];
     EXPECT_NE(o.err.find(c.messages), std::string::npos) << c.args[1] << "\n" << o.err;
-    EXPECT_EQ(o.err.find("スイッチがわかんない"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find(sjis<"スイッチがわかんない">), std::string::npos) << o.err;
   }
 }
 
@@ -71,7 +74,7 @@ TEST_F(EndOfSwitches, WithoutItTheShellsNamesAreSwitches) {
 TEST_F(EndOfSwitches, AloneItEndsTheSwitchesAndNamesNoFile) {
   Outcome o = runIn(dir.path(), {"-SK", "--"});
   EXPECT_EQ(o.status, 255);
-  EXPECT_EQ(o.err.find("スイッチがわかんない"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find(sjis<"スイッチがわかんない">), std::string::npos) << o.err;
   spill(dir / "--help", kRow);
   Outcome help = runIn(dir.path(), {"--", "--help"});
   EXPECT_EQ(help.status, 0) << help.err;

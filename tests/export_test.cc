@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "driver/run.h"
 #include "platform/fake_process_launcher.h"
 #include "support/run_program.h"
@@ -20,6 +21,8 @@
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using piyomaru::test_support::kPrefix;
 using piyomaru::test_support::Outcome;
@@ -96,7 +99,7 @@ TEST_F(Export, CsvAndJsonOfKnownTables) {
                     c.arguments);
     EXPECT_EQ(o.status, 0) << c.arguments << "\n" << o.err;
     EXPECT_EQ(o.out, c.expected) << c.arguments;
-    EXPECT_TRUE(o.err.ends_with(kPrefix + "おしまい\n")) << o.err;
+    EXPECT_TRUE(o.err.ends_with(kPrefix + sjis<"おしまい\n">)) << o.err;
   }
 }
 
@@ -131,22 +134,22 @@ TEST_F(Export, RealChildGetsTheImageTheRunBuilt) {
 }
 
 TEST_F(Export, ProgramsThatFailStillEndTheRun) {
-  const std::string sorting = kPrefix + "並べかえちゅう\n";
-  const std::string finished = kPrefix + "おしまい\n";
+  const std::string sorting = kPrefix + sjis<"並べかえちゅう\n">;
+  const std::string finished = kPrefix + sjis<"おしまい\n">;
   struct Case {
     std::string program;
     int status;
     std::string between;  // what the error stream holds between sorting and the end
   } cases[] = {
       {"piyomaru-test-no-such-program", 1,
-       kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - 'piyomaru-test-no-such-program': No such file or directory\n"},
+       kPrefix + sjis<"外部ぷろぐらむを起動できないよ(T_T) - 'piyomaru-test-no-such-program': No such file or directory\n">},
       {write("plain", "#!/bin/sh\nexit 0\n", 0644), 1,
-       kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - '" + dir_ + "/plain': Permission denied\n"},
+       kPrefix + sjis<"外部ぷろぐらむを起動できないよ(T_T) - '"> + dir_ + "/plain': Permission denied\n"},
       {write("no-hash-bang", "echo child says $3 >&2\n"), 0, "child says 1995\n"},
       {write("three", "#!/bin/sh\nexit 3\n"), 1,
-       kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - '" + dir_ + "/three': 終了ステータス 3\n"},
+       kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - '"> + dir_ + sjis<"/three': 終了ステータス 3\n">},
       {write("killed", "#!/bin/sh\nkill -KILL $$\n"), 1,
-       kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - '" + dir_ + "/killed': シグナル 9\n"},
+       kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - '"> + dir_ + sjis<"/killed': シグナル 9\n">},
   };
   for (const Case& c : cases) {
     Outcome o = piyomaru("-SK '-O" + c.program + "' " + kFixtures + "/standard.txt");
@@ -167,7 +170,7 @@ TEST_F(Export, TableTooLargeForTheSegment) {
   Outcome o = piyomaru("-O" + script + " many.txt");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_TRUE(o.err.ends_with(kPrefix + "表が大きすぎて外部ぷろぐらむに渡せないよ(T_T)\n" + kPrefix + "おしまい\n"))
+  EXPECT_TRUE(o.err.ends_with(kPrefix + sjis<"表が大きすぎて外部ぷろぐらむに渡せないよ(T_T)\n"> + kPrefix + sjis<"おしまい\n">))
       << o.err;
   EXPECT_NE(::access((dir_ + "/started").c_str(), F_OK), 0) << "no program was started";
 }
@@ -204,8 +207,8 @@ TEST_F(Export, ReaderThatCannotWriteFailsTheRun) {
   Outcome o = piyomaru("-SK -O" + kExport + " " + kFixtures + "/standard.txt", "/dev/full");
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(o.err.ends_with("piyomaru-export: cannot write standard output: No space left on device\n" + kPrefix +
-                              "外部ぷろぐらむが失敗したよ(T_T) - '" + kExport + "': 終了ステータス 1\n" + kPrefix +
-                              "おしまい\n"))
+                              sjis<"外部ぷろぐらむが失敗したよ(T_T) - '"> + kExport + sjis<"': 終了ステータス 1\n"> + kPrefix +
+                              sjis<"おしまい\n">))
       << o.err;
 }
 

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using namespace piyomaru::test_support;
 
@@ -219,12 +222,12 @@ TEST(HostileNames, MessagesShowQuotedControlBytesAsQuestionMarks) {
     std::string expected;  // one message the error stream must hold, as one line
     std::size_t messages;  // lines after the banner
   } cases[] = {
-      {{"-SK", "r" + forged}, kPrefix + "読み込み中 -> \"r" + shown + "\"\n", 4},
-      {{"-SK", "r*"}, kPrefix + "読み込み中 -> \"r" + shown + "\"\n", 4},
-      {{"-Z\x1B[2J\r\n", "r*"}, kPrefix + "スイッチがわかんない(T_T) - '-Z?[2J?" "?'\n", 4},
-      {{"-Eenv\x1B[2J\n", "r*"}, kPrefix + "読み込み中 -> 環境ふぁいる\"env?[2J?\"\n", 3},
+      {{"-SK", "r" + forged}, kPrefix + sjis<"読み込み中 -> \"r"> + shown + "\"\n", 4},
+      {{"-SK", "r*"}, kPrefix + sjis<"読み込み中 -> \"r"> + shown + "\"\n", 4},
+      {{"-Z\x1B[2J\r\n", "r*"}, kPrefix + sjis<"スイッチがわかんない(T_T) - '-Z?[2J?" "?'\n">, 4},
+      {{"-Eenv\x1B[2J\n", "r*"}, kPrefix + sjis<"読み込み中 -> 環境ふぁいる\"env?[2J?\"\n">, 3},
       {{"-O/no\x1B[2J\nsuch", "r*"},
-       kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - '/no?[2J?such': No such file or directory\n", 4},
+       kPrefix + sjis<"外部ぷろぐらむを起動できないよ(T_T) - '/no?[2J?such': No such file or directory\n">, 4},
       // The notices of --check quote names and patterns too.
       {{"--check", "-L100", "e.txt"}, "'EV?IL?'", 4},
       {{"--check", "-SK", "r*", "no\x1B[2J\n*"}, "\"no?[2J?*\"\n", 5},

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/sjis_literal.h"
 #include "input/test_lines.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using piyomaru::test_lines::standardLine;
 using piyomaru::test_support::kPrefix;
@@ -31,7 +34,7 @@ class ResultFiles : public piyomaru::ScratchDirTest {
 };
 
 std::string cannotOpen(const std::string& name, const std::string& reason) {
-  return kPrefix + "ふぁいるが開けないよ(T_T) - \"" + name + "\": " + reason + "\n";
+  return kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \""> + name + "\": " + reason + "\n";
 }
 
 TEST_F(ResultFiles, NamesThatNameNoFileGetTheUnreadableFileMessage) {
@@ -45,8 +48,8 @@ TEST_F(ResultFiles, NamesThatNameNoFileGetTheUnreadableFileMessage) {
   EXPECT_NE(o.err.find(cannotOpen("missing.txt", "No such file or directory") + cannotOpen("sub", "Is a directory") +
                        cannotOpen("dangling.txt", "No such file or directory") +
                        cannotOpen("loop1", "Too many levels of symbolic links") +
-                       cannotOpen("a.txt/x", "Not a directory") + kPrefix + "読み込み中 -> \"a.txt\"\n" + kPrefix +
-                       "おしまい\n"),
+                       cannotOpen("a.txt/x", "Not a directory") + kPrefix + sjis<"読み込み中 -> \"a.txt\"\n"> + kPrefix +
+                       sjis<"おしまい\n">),
             std::string::npos)
       << o.err;
   EXPECT_NE(o.out.find("|A "), std::string::npos);
@@ -66,14 +69,14 @@ TEST_F(ResultFiles, WildcardMatchesAreReadInNaturalOrder) {
 TEST_F(ResultFiles, FilesThatLookUtf8OrUtf16AreToldOfAndReadAsShiftJis) {
   write("u8.txt", "\xEF\xBB\xBFtitle\r\n" + standardLine("\xE3\x82\x84", "P", "K"));
   write("u16.txt", std::string("\xFF\xFE|\0 \0", 6));
-  write("sjis.txt", standardLine("やまだ", "P", "K"));
+  write("sjis.txt", standardLine(sjis<"やまだ">, "P", "K"));
   Outcome o = piyomaru("u8.txt u16.txt sjis.txt");
   EXPECT_EQ(o.status, 0);
-  EXPECT_NE(o.err.find(kPrefix + "読み込み中 -> \"u8.txt\"\n" + kPrefix +
-                       "ふぁいるが UTF-8 みたいだよ(・_・) - \"u8.txt\": --input-encoding=utf-8 で読めます\n" + kPrefix +
-                       "読み込み中 -> \"u16.txt\"\n" + kPrefix +
-                       "ふぁいるが UTF-16 みたいだよ(・_・) - \"u16.txt\": UTF-8 か Shift-JIS で保存してください\n" +
-                       kPrefix + "読み込み中 -> \"sjis.txt\"\n" + kPrefix + "おしまい\n"),
+  EXPECT_NE(o.err.find(kPrefix + sjis<"読み込み中 -> \"u8.txt\"\n"> + kPrefix +
+                       sjis<"ふぁいるが UTF-8 みたいだよ(・_・) - \"u8.txt\": --input-encoding=utf-8 で読めます\n"> + kPrefix +
+                       sjis<"読み込み中 -> \"u16.txt\"\n"> + kPrefix +
+                       sjis<"ふぁいるが UTF-16 みたいだよ(・_・) - \"u16.txt\": UTF-8 か Shift-JIS で保存してください\n"> +
+                       kPrefix + sjis<"読み込み中 -> \"sjis.txt\"\n"> + kPrefix + sjis<"おしまい\n">),
             std::string::npos)
       << o.err;
   EXPECT_NE(o.out.find("|\xE3\x82\x84 "), std::string::npos);

@@ -10,9 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "support/run_program.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using piyomaru::test_support::TerminalOutcome;
 
@@ -48,9 +51,9 @@ std::vector<std::string> lines(const std::string& screen) {
   return result;
 }
 
-// UTF-8 bytes, written out: the test source is compiled to code page 932.
-const std::string kClosingUtf8 = "\xE3\x81\x8A\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x84";  // おしまい
-const std::string kYamadaUtf8 = "\xE3\x82\x84\xE3\x81\xBE\xE3\x81\xA0";               // やまだ
+// Literals outside sjis<> keep the source's UTF-8.
+const std::string kClosingUtf8 = "おしまい";
+const std::string kYamadaUtf8 = "やまだ";
 
 TEST(Terminal, Utf8LocaleShowsUtf8AndTheColumnsLineUp) {
   TerminalOutcome run = runOnTerminal({"-SKW", "-DW", "standard.txt", "wide.txt", "unranked.txt", "quoted.txt"},
@@ -73,7 +76,7 @@ TEST(Terminal, ShiftJisWhenTheLocaleIsNotUtf8OrWhenForced) {
        {std::vector<std::string>{"LC_ALL=C"}, std::vector<std::string>{"LC_ALL=C.UTF-8", "PIYOMARU_ENCODING=SJIS"}}) {
     TerminalOutcome run = runOnTerminal({"-SK", "standard.txt"}, environment);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find("おしまい"), std::string::npos) << environment.back();  // code page 932 bytes
+    EXPECT_NE(run.screen.find(sjis<"おしまい">), std::string::npos) << environment.back();  // code page 932 bytes
     EXPECT_EQ(run.screen.find(kClosingUtf8), std::string::npos) << environment.back();
   }
 }
@@ -108,7 +111,7 @@ TEST(Terminal, Utf8FileNamesInMessages) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) err.append(buffer, n);
     std::fclose(f);
   }
-  EXPECT_NE(err.find("/やまだ.txt\""), std::string::npos) << err;
+  EXPECT_NE(err.find(sjis<"/やまだ.txt\"">), std::string::npos) << err;
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -7,11 +7,14 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "core/sjis_literal.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/texts.h"
 
 namespace {
+
+using piyomaru::sjis;
 
 using namespace piyomaru::test_support;
 
@@ -31,8 +34,8 @@ TEST(WildcardFifo, MatchSwappedAfterTheSearchIsNotWaitedFor) {
   ASSERT_EQ(::stat((dir / "b.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the file was not swapped";
   EXPECT_EQ(o.status, 1) << o.err;
-  EXPECT_NE(o.err.find(kPrefix + "読み込み中 -> \"a.txt\"\n" + kPrefix +
-                       "ふぁいるが開けないよ(T_T) - \"b.txt\": Not a regular file\n"),
+  EXPECT_NE(o.err.find(kPrefix + sjis<"読み込み中 -> \"a.txt\"\n"> + kPrefix +
+                       sjis<"ふぁいるが開けないよ(T_T) - \"b.txt\": Not a regular file\n">),
             std::string::npos)
       << o.err;
   EXPECT_NE(o.out.find("|OWNER"), std::string::npos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "support/texts.h"
 
 #include "driver/run_state.h"
@@ -45,13 +46,13 @@ Settings withFormula(std::string formula) {
 TEST(EnvironmentFile, CorrectionLinesAfterTheFormulaLineAreTaken) {
   FakeFileSystem fs;
   fs.addFile("piyomaru.dat", "title\n" + correction("before", "P", "1", "1", "1") + "=FW+\r\n" +
-                                 correction("やまだ", "KEN", "   1", "   1", "   0") + "|short|\n" +
-                                 correction("やまだ", "KEN", "", "", "  -1") + "=W\n");
+                                 correction(sjis<"やまだ">, "KEN", "   1", "   1", "   0") + "|short|\n" +
+                                 correction(sjis<"やまだ">, "KEN", "", "", "  -1") + "=W\n");
   Configured c = configure(fs);
-  EXPECT_EQ(c.err, kPrefix + "読み込み中 -> 環境ふぁいる\"piyomaru.dat\"\n");
+  EXPECT_EQ(c.err, kPrefix + sjis<"読み込み中 -> 環境ふぁいる\"piyomaru.dat\"\n">);
   EXPECT_EQ(c.settings.formula, "FW+\n");  // the first formula line, its line end included
   ASSERT_EQ(c.settings.bonusTable.size(), 2u);
-  EXPECT_EQ(c.settings.bonusTable[0].owner, "やまだ");
+  EXPECT_EQ(c.settings.bonusTable[0].owner, sjis<"やまだ">);
   EXPECT_EQ(c.settings.bonusTable[0].pilot, "KEN");
   EXPECT_EQ(c.settings.bonusTable[0].boutsWraps, 1);
   EXPECT_EQ(c.settings.bonusTable[0].winsWraps, 1);
@@ -104,7 +105,7 @@ TEST(EnvironmentFile, NamesAreFoundWithoutRegardToCase) {
   Settings s;
   s.environmentFileName = "cfg/piyomaru.dat";
   Configured c = configure(fs, s);
-  EXPECT_EQ(c.err, kPrefix + "読み込み中 -> 環境ふぁいる\"cfg/piyomaru.dat\"\n");
+  EXPECT_EQ(c.err, kPrefix + sjis<"読み込み中 -> 環境ふぁいる\"cfg/piyomaru.dat\"\n">);
   EXPECT_EQ(c.settings.formula, "W\n");  // PIYOMARU.DAT comes first in byte order
 }
 
@@ -115,9 +116,9 @@ TEST(EnvironmentFile, UnreadableFileIsReportedAndTheHostFileTried) {
   fs.addFile("kankyou.dtf", std::string(42, ',') + "\"FW*\"\n");
   Configured c = configure(fs);
   EXPECT_EQ(c.status, kExitFailure);
-  EXPECT_EQ(c.err, kPrefix + "読み込み中 -> 環境ふぁいる\"piyomaru.dat\"\n" + kPrefix +
-                       "ふぁいるが開けないよ(T_T) - \"piyomaru.dat\": Input/output error\n" + kPrefix +
-                       "読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n");
+  EXPECT_EQ(c.err, kPrefix + sjis<"読み込み中 -> 環境ふぁいる\"piyomaru.dat\"\n"> + kPrefix +
+                       sjis<"ふぁいるが開けないよ(T_T) - \"piyomaru.dat\": Input/output error\n"> + kPrefix +
+                       sjis<"読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n">);
   EXPECT_EQ(c.settings.formula, "FW*");
   EXPECT_TRUE(c.settings.bonusTable.empty());
 }
@@ -127,7 +128,7 @@ TEST(HostSettings, KankyouIsPreferredAndItsFormulaWinsOverTheCSwitch) {
   fs.addFile("kankyou.dtf", std::string(41, ',') + "\"a,b\"\n\"G10/\"  ,rest\n");
   fs.addFile("qz71.dtf", std::string(78, ',') + "\"W\"\n");
   Configured c = configure(fs, withFormula("K"));
-  EXPECT_EQ(c.err, kPrefix + "読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n");
+  EXPECT_EQ(c.err, kPrefix + sjis<"読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n">);
   EXPECT_EQ(c.settings.formula, "G10/");
   EXPECT_TRUE(c.settings.bonusTable.empty());
 }
@@ -139,7 +140,7 @@ TEST(HostSettings, Qz71InTheDirectoryOfTheSetting) {
   Settings s;
   s.environmentFileName = "cfg/";
   Configured c = configure(fs, s);
-  EXPECT_EQ(c.err, kPrefix + "読み込み中 -> QZ714設定ファイル\"cfg/qz71.dtf\"\n");
+  EXPECT_EQ(c.err, kPrefix + sjis<"読み込み中 -> QZ714設定ファイル\"cfg/qz71.dtf\"\n">);
   EXPECT_EQ(c.settings.formula, "W");
 }
 
@@ -157,10 +158,10 @@ TEST(HostSettings, NeitherFileGivesTheMissingMessage) {
   Settings s;
   s.environmentFileName = "nowhere/piyomaru.dat";
   Configured c = configure(fs, s);
-  EXPECT_EQ(c.err, kPrefix + "環境ふぁいるがないよん\n");
+  EXPECT_EQ(c.err, kPrefix + sjis<"環境ふぁいるがないよん\n">);
   EXPECT_EQ(c.settings.formula, "G2000-@10\\F10*W10*D50*+++");
   Configured here = configure(fs);
-  EXPECT_EQ(here.err, kPrefix + "環境ふぁいるがないよん\n");
+  EXPECT_EQ(here.err, kPrefix + sjis<"環境ふぁいるがないよん\n">);
 }
 
 // A configuration file that exists but fails is reported and counts as one
@@ -168,7 +169,7 @@ TEST(HostSettings, NeitherFileGivesTheMissingMessage) {
 TEST(ConfigurationFiles, FailuresAreReportedAndTheNextFileTried) {
   const std::string kankyou = std::string(42, ',') + "\"FW*\"\n";
   const std::string qz71 = std::string(78, ',') + "\"W\"\n";
-  const std::string cannotOpen = kPrefix + "ふぁいるが開けないよ(T_T) - ";
+  const std::string cannotOpen = kPrefix + sjis<"ふぁいるが開けないよ(T_T) - ">;
   struct Case {
     const char* what;
     void (*prepare)(FakeFileSystem&);
@@ -177,7 +178,7 @@ TEST(ConfigurationFiles, FailuresAreReportedAndTheNextFileTried) {
   } cases[] = {
       {"environment file that does not open",
        [](FakeFileSystem& fs) { fs.failOpen("piyomaru.dat", "Permission denied"); },
-       cannotOpen + "\"piyomaru.dat\": Permission denied\n" + kPrefix + "読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n",
+       cannotOpen + "\"piyomaru.dat\": Permission denied\n" + kPrefix + sjis<"読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n">,
        "FW*"},
       {"environment file that vanishes after the search",
        [](FakeFileSystem& fs) {
@@ -185,14 +186,14 @@ TEST(ConfigurationFiles, FailuresAreReportedAndTheNextFileTried) {
          fs.addFile("PIYOMARU.DAT", "=D\n");  // found only by the case-blind search, which lists the folder
          fs.vanishAfterListing();              // and takes the host files with it
        },
-       cannotOpen + "\"PIYOMARU.DAT\": No such file or directory\n" + kPrefix + "環境ふぁいるがないよん\n",
+       cannotOpen + "\"PIYOMARU.DAT\": No such file or directory\n" + kPrefix + sjis<"環境ふぁいるがないよん\n">,
        "G2000-@10\\F10*W10*D50*+++"},
       {"QZ713 settings file that does not open",
        [](FakeFileSystem& fs) {
          fs.removeFile("piyomaru.dat");
          fs.failOpen("kankyou.dtf", "Permission denied");
        },
-       cannotOpen + "\"kankyou.dtf\": Permission denied\n" + kPrefix + "読み込み中 -> QZ714設定ファイル\"qz71.dtf\"\n",
+       cannotOpen + "\"kankyou.dtf\": Permission denied\n" + kPrefix + sjis<"読み込み中 -> QZ714設定ファイル\"qz71.dtf\"\n">,
        "W"},
       {"QZ713 settings file that breaks off, no QZ714 file",
        [](FakeFileSystem& fs) {
@@ -200,8 +201,8 @@ TEST(ConfigurationFiles, FailuresAreReportedAndTheNextFileTried) {
          fs.removeFile("qz71.dtf");
          fs.failReadAfter("kankyou.dtf", 20, "Input/output error");
        },
-       kPrefix + "読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n" + cannotOpen +
-           "\"kankyou.dtf\": Input/output error\n" + kPrefix + "環境ふぁいるがないよん\n",
+       kPrefix + sjis<"読み込み中 -> QZ713設定ファイル\"kankyou.dtf\"\n"> + cannotOpen +
+           "\"kankyou.dtf\": Input/output error\n" + kPrefix + sjis<"環境ふぁいるがないよん\n">,
        "G2000-@10\\F10*W10*D50*+++"},
   };
   for (const Case& c : cases) {

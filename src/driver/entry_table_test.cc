@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/exit_status.h"
+#include "core/sjis_literal.h"
 
 namespace piyomaru {
 namespace {
@@ -113,8 +114,8 @@ TEST(MergeEntry, ByPilotKeepsOneEntryPerOwnerAndPilot) {
 TEST(MergeEntry, PaddedAndUnpaddedOwnersAreTwoKeys) {
   Settings settings;
   EntryTable table;
-  mergeEntry(table, entry("やまだ        ", 1), settings);
-  mergeEntry(table, entry("やまだ", 1), settings);
+  mergeEntry(table, entry(sjis<"やまだ        ">, 1), settings);
+  mergeEntry(table, entry(sjis<"やまだ">, 1), settings);
   EXPECT_EQ(table.lastIndex(), 1);
 }
 
@@ -148,7 +149,7 @@ TEST(MergeEntry, TheTableHoldsAtMost32768Entries) {
     FAIL() << "no abort";
   } catch (const RunAbort& abort) {
     EXPECT_EQ(abort.status, kExitFailure);
-    EXPECT_EQ(abort.message, "えんとりーが多すぎるよ(T_T) - 最大 32768 件");
+    EXPECT_EQ(abort.message, sjis<"えんとりーが多すぎるよ(T_T) - 最大 32768 件">);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "support/texts.h"
 
 #include "handoff/segment_reader.h"
@@ -59,7 +60,7 @@ TEST(HandOff, OutputProgramWinsOverFormat) {
     EXPECT_EQ(r.out, "");
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(decoded(r.calls[0]).size(), 3u);
-    EXPECT_TRUE(r.err.ends_with(kPrefix + "おしまい\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"おしまい\n">)) << r.err;
   }
 }
 
@@ -84,7 +85,7 @@ TEST(HandOff, SortedTableReachesTheProgramInRankOrder) {
   EXPECT_EQ(entries[2].owner, "LOW");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(entries[i].rank, i);
   // Nothing is said between sorting and the end.
-  EXPECT_TRUE(r.err.ends_with(kPrefix + "並べかえちゅう\n" + kPrefix + "おしまい\n")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"おしまい\n">)) << r.err;
 }
 
 TEST(HandOff, UnsortedTableKeepsMergeOrderWithoutRanks) {
@@ -97,7 +98,7 @@ TEST(HandOff, UnsortedTableKeepsMergeOrderWithoutRanks) {
   EXPECT_EQ(entries[1].owner, "HIGH");
   EXPECT_EQ(entries[2].owner, "MID");
   for (const EntryRecord& e : entries) EXPECT_EQ(e.rank, -1);
-  EXPECT_EQ(r.err.find("並べかえちゅう"), std::string::npos);
+  EXPECT_EQ(r.err.find(sjis<"並べかえちゅう">), std::string::npos);
 }
 
 TEST(HandOff, NothingOnStandardOutputWhateverTheTableSwitches) {
@@ -109,7 +110,7 @@ TEST(HandOff, NothingOnStandardOutputWhateverTheTableSwitches) {
 }
 
 TEST(HandOff, HowTheProgramEndedDecidesTheExitStatus) {
-  const std::string finished = kPrefix + "並べかえちゅう\n" + kPrefix + "おしまい\n";
+  const std::string finished = kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"おしまい\n">;
   struct Case {
     const char* what;
     ChildOutcome outcome;
@@ -120,18 +121,18 @@ TEST(HandOff, HowTheProgramEndedDecidesTheExitStatus) {
       {"exit 3",
        {true, "", true, 3, 0},
        1,
-       kPrefix + "並べかえちゅう\n" + kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - 'exporter': 終了ステータス 3\n" +
-           kPrefix + "おしまい\n"},
+       kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': 終了ステータス 3\n"> +
+           kPrefix + sjis<"おしまい\n">},
       {"killed",
        {true, "", false, 0, 9},
        1,
-       kPrefix + "並べかえちゅう\n" + kPrefix + "外部ぷろぐらむが失敗したよ(T_T) - 'exporter': シグナル 9\n" + kPrefix +
-           "おしまい\n"},
+       kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': シグナル 9\n"> + kPrefix +
+           sjis<"おしまい\n">},
       {"not found",
        {false, "No such file or directory", false, 0, 0},
        1,
-       kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - 'exporter': No such file or directory\n" + kPrefix +
-           "おしまい\n"},
+       kPrefix + sjis<"外部ぷろぐらむを起動できないよ(T_T) - 'exporter': No such file or directory\n"> + kPrefix +
+           sjis<"おしまい\n">},
   };
   for (const Case& c : cases) {
     HandOffRun r = run({"-SK", "-Oexporter", "r.txt"}, kThree, c.outcome);
@@ -153,7 +154,7 @@ TEST(HandOff, TableTooLargeStartsNothing) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.calls.empty());
-  EXPECT_TRUE(r.err.ends_with(kPrefix + "表が大きすぎて外部ぷろぐらむに渡せないよ(T_T)\n" + kPrefix + "おしまい\n"))
+  EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"表が大きすぎて外部ぷろぐらむに渡せないよ(T_T)\n"> + kPrefix + sjis<"おしまい\n">))
       << r.err;
 
   HandOffRun fits = run({"-SK", "-Oexporter", "r.txt"}, table(720));
@@ -177,7 +178,7 @@ TEST(HandOff, ProgramNameInTheMessageIsShownInCodePage932) {
   RunIo io{fs, processes, out, err, /*localeUtf8=*/true};
   // "ぷろ" as the file system (a UTF-8 locale) holds it.
   EXPECT_EQ(runPiyomaru({"-SK", "-O\xE3\x81\xB7\xE3\x82\x8D", "r.txt"}, io), 1);
-  EXPECT_NE(err.text().find(kPrefix + "外部ぷろぐらむを起動できないよ(T_T) - 'ぷろ': No such file or directory\n"),
+  EXPECT_NE(err.text().find(kPrefix + sjis<"外部ぷろぐらむを起動できないよ(T_T) - 'ぷろ': No such file or directory\n">),
             std::string::npos)
       << err.text();
 }

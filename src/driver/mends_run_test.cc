@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/sjis_literal.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 #include "support/texts.h"
@@ -22,10 +23,10 @@ using test_run::RunResult;
 using test_support::kPrefix;
 
 std::string cannotOpen(const std::string& name, const std::string& reason) {
-  return kPrefix + "ふぁいるが開けないよ(T_T) - \"" + name + "\": " + reason + "\n";
+  return kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \""> + name + "\": " + reason + "\n";
 }
 
-std::string reading(const std::string& name) { return kPrefix + "読み込み中 -> \"" + name + "\"\n"; }
+std::string reading(const std::string& name) { return kPrefix + sjis<"読み込み中 -> \""> + name + "\"\n"; }
 
 TEST(ResultFileNames, ThatNameNoFileAreReportedAndTheRunGoesOn) {
   struct Case {
@@ -54,7 +55,7 @@ TEST(ResultFileNames, ThatNameNoFileAreReportedAndTheRunGoesOn) {
     RunResult r = run(fs, c.args);
     const std::string what = c.args[0];
     EXPECT_EQ(r.status, c.status) << what;
-    const std::string afterConfiguration = kPrefix + "環境ふぁいるがないよん\n";
+    const std::string afterConfiguration = kPrefix + sjis<"環境ふぁいるがないよん\n">;
     const std::size_t start = r.err.find(afterConfiguration);
     ASSERT_NE(start, std::string::npos) << what;
     EXPECT_EQ(r.err.substr(start + afterConfiguration.size(), c.err.size()), c.err) << what << "\n" << r.err;
@@ -80,7 +81,7 @@ TEST(UnknownSwitch, EndsTheRunWithStatus1UnlessSomethingWorseHappens) {
     RunResult r = run(fs, c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0];
     if (c.args[0][0] == '-' && c.args[0].size() <= 2) {
-      EXPECT_NE(r.err.find(kPrefix + "スイッチがわかんない(T_T) - '" + c.args[0] + "'\n"), std::string::npos);
+      EXPECT_NE(r.err.find(kPrefix + sjis<"スイッチがわかんない(T_T) - '"> + c.args[0] + "'\n"), std::string::npos);
     }
   }
 }
@@ -95,7 +96,7 @@ TEST(PilotFilter, DropsBlankAndFullWidthBlankPilotsOfEveryLayout) {
       {"wide, full-width blank", wideLine("NOPILOT", fullWidthBlanks, "K")},
       {"standard, blank", standardLine("NOPILOT", "", "K")},
       {"standard, full-width blank", standardLine("NOPILOT", fullWidthBlanks, "K")},
-      {"standard, dead pilot", standardLine("NOPILOT", "P", "K", " 25 1512--", "34500", "死 ")},
+      {"standard, dead pilot", standardLine("NOPILOT", "P", "K", " 25 1512--", "34500", sjis<"死 ">)},
       {"unranked, blank", unrankedLine("NOPILOT", "", "K")},
       {"unranked, full-width blank", unrankedLine("NOPILOT", fullWidthBlanks, "K")},
       {"quoted, empty", quotedEntry("1200,300", "NOPILOT", "", "K")},
@@ -128,23 +129,23 @@ TEST(WildcardMatches, AreReadInNaturalOrderSoTheLastWeekWins) {
 
 TEST(EncodingNotices, FollowTheFileTheyAreAbout) {
   const std::string utf8Owner = "\xE3\x82\x84\xE3\x81\xBE\xE3\x81\xA0";  // やまだ in UTF-8
-  const std::string looksUtf8 = "ふぁいるが UTF-8 みたいだよ(・_・) - \"";
+  const std::string looksUtf8 = sjis<"ふぁいるが UTF-8 みたいだよ(・_・) - \"">;
   FakeFileSystem fs;
   fs.addFile("u8.txt", standardLine(utf8Owner, "P", "K"));
   fs.addFile("bom.txt", "\xEF\xBB\xBF" + standardLine("B", "P", "K"));
   fs.addFile("u16.txt", std::string("\xFF\xFE|\0", 4));
-  fs.addFile("sjis.txt", standardLine("やまだ", "P", "K"));
+  fs.addFile("sjis.txt", standardLine(sjis<"やまだ">, "P", "K"));
   fs.addFile("zero.txt", standardLine(utf8Owner, "P", "K", "  0  012--"));
   fs.addFile("piyomaru.dat", "=G" + utf8Owner + "\n");
   RunResult r = run(fs, {"u8.txt", "bom.txt", "u16.txt", "sjis.txt"});
   EXPECT_EQ(r.status, 0);  // a notice changes no exit status
   const std::string expected =
-      kPrefix + "読み込み中 -> 環境ふぁいる\"piyomaru.dat\"\n" + kPrefix + looksUtf8 +
-      "piyomaru.dat\": --input-encoding=utf-8 で読めます\n" + reading("u8.txt") + kPrefix + looksUtf8 +
-      "u8.txt\": --input-encoding=utf-8 で読めます\n" + reading("bom.txt") + kPrefix + looksUtf8 +
-      "bom.txt\": --input-encoding=utf-8 で読めます\n" + reading("u16.txt") + kPrefix +
-      "ふぁいるが UTF-16 みたいだよ(・_・) - \"u16.txt\": UTF-8 か Shift-JIS で保存してください\n" + reading("sjis.txt") +
-      kPrefix + "おしまい\n";
+      kPrefix + sjis<"読み込み中 -> 環境ふぁいる\"piyomaru.dat\"\n"> + kPrefix + looksUtf8 +
+      sjis<"piyomaru.dat\": --input-encoding=utf-8 で読めます\n"> + reading("u8.txt") + kPrefix + looksUtf8 +
+      sjis<"u8.txt\": --input-encoding=utf-8 で読めます\n"> + reading("bom.txt") + kPrefix + looksUtf8 +
+      sjis<"bom.txt\": --input-encoding=utf-8 で読めます\n"> + reading("u16.txt") + kPrefix +
+      sjis<"ふぁいるが UTF-16 みたいだよ(・_・) - \"u16.txt\": UTF-8 か Shift-JIS で保存してください\n"> + reading("sjis.txt") +
+      kPrefix + sjis<"おしまい\n">;
   EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
   // The file is read as Shift-JIS all the same: the owner's bytes as they are.
   EXPECT_NE(r.out.find(utf8Owner), std::string::npos);
@@ -156,10 +157,10 @@ TEST(EncodingNotices, FollowTheFileTheyAreAbout) {
 
 TEST(TrimNames, OneOwnerWhateverTheLayout) {
   FakeFileSystem fs;
-  fs.addFile("w.txt", wideLine("やまだ", "KEN", "GALAHAD", "25-15-C", "10001"));
-  fs.addFile("s.txt", standardLine("やまだ", "KEN", "GALAHAD", " 25 1512--", "10002"));
-  fs.addFile("u.txt", unrankedLine("やまだ", "KEN", "GALAHAD", " 25- 15- 12", "  10003"));
-  fs.addFile("q.txt", quotedEntry("10004,0", "やまだ", "KEN", "GALAHAD"));
+  fs.addFile("w.txt", wideLine(sjis<"やまだ">, "KEN", "GALAHAD", "25-15-C", "10001"));
+  fs.addFile("s.txt", standardLine(sjis<"やまだ">, "KEN", "GALAHAD", " 25 1512--", "10002"));
+  fs.addFile("u.txt", unrankedLine(sjis<"やまだ">, "KEN", "GALAHAD", " 25- 15- 12", "  10003"));
+  fs.addFile("q.txt", quotedEntry("10004,0", sjis<"やまだ">, "KEN", "GALAHAD"));
   const std::vector<std::string> files = {"w.txt", "s.txt", "u.txt", "q.txt"};
   auto rows = [](const std::string& out) { return std::count(out.begin(), out.end(), '\n') - 4; };
   RunResult apart = run(fs, files);
@@ -170,14 +171,14 @@ TEST(TrimNames, OneOwnerWhateverTheLayout) {
   EXPECT_EQ(merged.status, 0);
   ASSERT_EQ(rows(merged.out), 1) << merged.out;
   // The last file's entry, its names padded to their columns in the table.
-  EXPECT_NE(merged.out.find("|   |やまだ        |KEN             |GALAHAD         |"), std::string::npos) << merged.out;
+  EXPECT_NE(merged.out.find(sjis<"|   |やまだ        |KEN             |GALAHAD         |">), std::string::npos) << merged.out;
   EXPECT_NE(merged.out.find("|10004|"), std::string::npos) << merged.out;
   // The hand-off carries the names as stored: without their blanks.
   FakeProcessLauncher processes;
   args.insert(args.begin(), "-Oreader");
   EXPECT_EQ(run(fs, args, &processes).status, 0);
   ASSERT_EQ(processes.calls.size(), 1u);
-  static constexpr char kNames[] = "やまだ\0GALAHAD\0KEN\0";  // owner, knight, pilot
+  static constexpr const auto& kNames = sjis<"やまだ\0GALAHAD\0KEN\0">;  // owner, knight, pilot
   EXPECT_NE(processes.calls[0].segment.find(std::string(kNames, sizeof kNames - 1)), std::string::npos);
 }
 

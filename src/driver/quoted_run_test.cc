@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 
@@ -46,16 +47,16 @@ TEST(QuotedRun, FixtureFileGivesItsEntriesInFileOrder) {
   fs.addFile("quoted.txt", fixture);
   RunResult r = run(fs, {"-T", "-DN", "quoted.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, row("やまだ", "KEN", "GALAHAD", " 25 1512 3", "15450") +
+  EXPECT_EQ(r.out, row(sjis<"やまだ">, "KEN", "GALAHAD", " 25 1512 3", "15450") +
                        // Owner and knight too long for their columns, fitted to their half-width forms.
-                       row("ﾔﾏﾀﾞ･ﾀﾛｳ様", "シンジ", "ｴｳﾞｧﾝｹﾞﾘｵﾝ初号機", " 88 7035 0", "99999") +
-                       row("Tanaka", "ジロー", "鉄人２８号", " 12  8 5--", " 9100") +
-                       row("すずき　はなこ", "", "ブルーエンジェル", " 40 221012", "27300"));
+                       row(sjis<"ﾔﾏﾀﾞ･ﾀﾛｳ様">, sjis<"シンジ">, sjis<"ｴｳﾞｧﾝｹﾞﾘｵﾝ初号機">, " 88 7035 0", "99999") +
+                       row("Tanaka", sjis<"ジロー">, sjis<"鉄人２８号">, " 12  8 5--", " 9100") +
+                       row(sjis<"すずき　はなこ">, "", sjis<"ブルーエンジェル">, " 40 221012", "27300"));
 
   // The same file seen through the O layout: two-digit record and grade letter.
   r = run(fs, {"-T", "-DO", "quoted.txt"});
-  EXPECT_NE(r.out.find("|   |" + padRight("ﾔﾏﾀﾞ･ﾀﾛｳ様", 16) + "|" + padRight("シンジ", 18) + "|" +
-                       padRight("ｴｳﾞｧﾝｹﾞﾘｵﾝ初号機", 18) + "|88-70-Z|99999|"),
+  EXPECT_NE(r.out.find("|   |" + padRight(sjis<"ﾔﾏﾀﾞ･ﾀﾛｳ様">, 16) + "|" + padRight(sjis<"シンジ">, 18) + "|" +
+                       padRight(sjis<"ｴｳﾞｧﾝｹﾞﾘｵﾝ初号機">, 18) + "|88-70-Z|99999|"),
             std::string::npos)
       << r.out;
 }
@@ -64,34 +65,34 @@ TEST(QuotedRun, FixtureFileGivesItsEntriesInFileOrder) {
 // here in the middle of a line, whose rest is a table line.
 TEST(QuotedRun, TableLineRightAfterTheLastFieldIsRead) {
   FakeFileSystem fs;
-  fs.addFile("mid.txt", quotedEntry("1200,300", "やまだ", "KEN", "GALAHAD", ",") + standardLine("TABLE", "P", "K") +
-                            quotedEntry("10,5", "Tanaka", "ジロー", "鉄人"));
+  fs.addFile("mid.txt", quotedEntry("1200,300", sjis<"やまだ">, "KEN", "GALAHAD", ",") + standardLine("TABLE", "P", "K") +
+                            quotedEntry("10,5", "Tanaka", sjis<"ジロー">, sjis<"鉄人">));
   RunResult r = run(fs, {"-T", "-DN", "mid.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, row("やまだ", "KEN", "GALAHAD", " 25 1512 4", " 1500") +
+  EXPECT_EQ(r.out, row(sjis<"やまだ">, "KEN", "GALAHAD", " 25 1512 4", " 1500") +
                        row("TABLE", "P", "K", " 25 1512--", "34500") +
-                       row("Tanaka", "ジロー", "鉄人", " 25 1512 4", "   15"));
+                       row("Tanaka", sjis<"ジロー">, sjis<"鉄人">, " 25 1512 4", "   15"));
 }
 
 // The parser's state lasts the whole run: an entry begun in one file is
 // finished by the next; one unfinished after the last file gives nothing.
 TEST(QuotedRun, EntryContinuesIntoTheNextFile) {
   FakeFileSystem fs;
-  fs.addFile("r/1.txt", "title\r\n1200,300\r\n\"やまだ\"\r\n");
+  fs.addFile("r/1.txt", sjis<"title\r\n1200,300\r\n\"やまだ\"\r\n">);
   fs.addFile("r/2.txt", "\"ENTRY\"\r\n" + fieldsAfterRecord("KEN", "GALAHAD") + "500,5\r\n\"Tanaka\"\r\n");
   RunResult r = run(fs, {"-T", "-DN", "r/*.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, row("やまだ", "KEN", "GALAHAD", " 25 1512 4", " 1500"));
+  EXPECT_EQ(r.out, row(sjis<"やまだ">, "KEN", "GALAHAD", " 25 1512 4", " 1500"));
 }
 
 TEST(QuotedRun, SwitchAReadsTableLinesOnly) {
   FakeFileSystem fs;
-  fs.addFile("mixed.txt", quotedEntry("1200,300", "やまだ", "KEN", "GALAHAD") + standardLine("TABLE", "P", "K"));
+  fs.addFile("mixed.txt", quotedEntry("1200,300", sjis<"やまだ">, "KEN", "GALAHAD") + standardLine("TABLE", "P", "K"));
   RunResult r = run(fs, {"-A", "-T", "-DN", "mixed.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, row("TABLE", "P", "K", " 25 1512--", "34500"));
 
-  fs.addFile("quoted.txt", quotedEntry("1200,300", "やまだ", "KEN", "GALAHAD"));
+  fs.addFile("quoted.txt", quotedEntry("1200,300", sjis<"やまだ">, "KEN", "GALAHAD"));
   r = run(fs, {"-a", "-T", "quoted.txt"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "");

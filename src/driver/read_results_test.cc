@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/exit_status.h"
+#include "core/sjis_literal.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 
@@ -52,7 +53,7 @@ TEST(ReadResults, AnOverflowingTableEndsTheRunBeforeALaterFormulaFailure) {
   fs.addFile("many.txt", lines);
   RunResult r = run(fs, {"-C1F/", "-Enone", "many.txt"});
   EXPECT_EQ(r.status, kExitFailure);
-  EXPECT_NE(r.err.find("えんとりーが多すぎるよ(T_T) - 最大 32768 件"), std::string::npos) << r.err.substr(r.err.size() - 200);
+  EXPECT_NE(r.err.find(sjis<"えんとりーが多すぎるよ(T_T) - 最大 32768 件">), std::string::npos) << r.err.substr(r.err.size() - 200);
 
   // Without the overflow, the formula failure ends it.
   FakeFileSystem few;

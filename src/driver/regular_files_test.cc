@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/sjis_literal.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 
@@ -16,7 +17,7 @@ using test_lines::standardLine;
 using test_run::run;
 using test_run::RunResult;
 
-const std::string kPrefix = "ぴよまる  : ";
+const std::string kPrefix = sjis<"ぴよまる  : ">;
 
 TEST(RegularFiles, MatchSwappedForAFifoIsReportedAndPassedOver) {
   FakeFileSystem fs;
@@ -27,9 +28,9 @@ TEST(RegularFiles, MatchSwappedForAFifoIsReportedAndPassedOver) {
   fs.becomeSpecialAfterListing("b.txt");
   RunResult r = run(fs, {"-T", "-Eenv.dat", "*.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(kPrefix + "読み込み中 -> \"a.txt\"\n" + kPrefix +
-                       "ふぁいるが開けないよ(T_T) - \"b.txt\": Not a regular file\n" + kPrefix +
-                       "読み込み中 -> \"c.txt\"\n"),
+  EXPECT_NE(r.err.find(kPrefix + sjis<"読み込み中 -> \"a.txt\"\n"> + kPrefix +
+                       sjis<"ふぁいるが開けないよ(T_T) - \"b.txt\": Not a regular file\n"> + kPrefix +
+                       sjis<"読み込み中 -> \"c.txt\"\n">),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("|A "), std::string::npos);

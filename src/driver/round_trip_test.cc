@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "core/sjis_literal.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
 
@@ -24,7 +25,7 @@ std::string runOn(const std::string& contents, std::vector<std::string> args) {
 // that fit their columns, credits 100 to 99 999, bouts and wins below 100.
 std::string randomStandardLines(unsigned seed, int count) {
   std::mt19937 random(seed);
-  const char* syllables[] = {"や", "ま", "だ", "タ", "ロ", "ウ", "山", "田", "K", "e", "n", "ｶ", "ﾞ", "1"};
+  const char* syllables[] = {sjis<"や">, sjis<"ま">, sjis<"だ">, sjis<"タ">, sjis<"ロ">, sjis<"ウ">, sjis<"山">, sjis<"田">, "K", "e", "n", sjis<"ｶ">, sjis<"ﾞ">, "1"};
   auto name = [&](int maxBytes) {
     std::string s;
     for (;;) {

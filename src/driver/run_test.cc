@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "support/texts.h"
 
 #include "driver/test_run.h"
@@ -22,8 +23,6 @@ using test_run::RunResult;
 TEST(Run, PrefixAndBannerBytes) {
   FakeFileSystem fs;
   RunResult r = run(fs, {});
-  const std::string prefix = "\x82\xD2\x82\xE6\x82\xDC\x82\xE9\x20\x20\x3A\x20";
-  EXPECT_EQ(kPrefix, prefix);
   ASSERT_GE(r.err.size(), 12u);
   // ら ん き ん ぐ in code page 932.
   EXPECT_EQ(r.err.substr(0, 10), "\x82\xE7\x82\xF1\x82\xAB\x82\xF1\x82\xAE");
@@ -50,9 +49,9 @@ TEST(Run, NoEntryEndsWith255AndNoClosingMessage) {
   RunResult r = run(fs, {"empty.txt", "missing*.txt", "missing.txt"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(kPrefix + "読み込み中 -> \"empty.txt\"\n"), std::string::npos);
-  EXPECT_TRUE(r.err.ends_with(kPrefix + "だれもいないよぉ(T^T)\n")) << r.err;
-  EXPECT_EQ(r.err.find("おしまい"), std::string::npos);
+  EXPECT_NE(r.err.find(kPrefix + sjis<"読み込み中 -> \"empty.txt\"\n">), std::string::npos);
+  EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"だれもいないよぉ(T^T)\n">)) << r.err;
+  EXPECT_EQ(r.err.find(sjis<"おしまい">), std::string::npos);
 }
 
 TEST(Run, ReadsEveryMatchInByteOrderAndEndsWithClosingMessage) {
@@ -69,7 +68,7 @@ TEST(Run, ReadsEveryMatchInByteOrderAndEndsWithClosingMessage) {
   EXPECT_LT(a, b);
   EXPECT_EQ(r.err.find("c.dat"), std::string::npos);
   EXPECT_EQ(r.err.find("d.txt"), std::string::npos);
-  EXPECT_TRUE(r.err.ends_with(kPrefix + "おしまい\n"));
+  EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"おしまい\n">));
 }
 
 TEST(Run, AbsolutePathIsAResultFile) {
@@ -77,7 +76,7 @@ TEST(Run, AbsolutePathIsAResultFile) {
   fs.addFile("/srv/results.txt", standardLine("A", "P", "K"));
   RunResult r = run(fs, {"/srv/results.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err.find("スイッチ"), std::string::npos);
+  EXPECT_EQ(r.err.find(sjis<"スイッチ">), std::string::npos);
 }
 
 TEST(Run, UnreadableFilesAreReportedAndTheRestStillRead) {
@@ -89,12 +88,12 @@ TEST(Run, UnreadableFilesAreReportedAndTheRestStillRead) {
   fs.failReadAfter("r/3.txt", 40, "Input/output error");
   RunResult r = run(fs, {"r/*.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(kPrefix + "ふぁいるが開けないよ(T_T) - \"r/2.txt\": Permission denied\n"), std::string::npos);
-  EXPECT_NE(r.err.find(kPrefix + "読み込み中 -> \"r/3.txt\"\n" + kPrefix +
-                       "ふぁいるが開けないよ(T_T) - \"r/3.txt\": Input/output error\n"),
+  EXPECT_NE(r.err.find(kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \"r/2.txt\": Permission denied\n">), std::string::npos);
+  EXPECT_NE(r.err.find(kPrefix + sjis<"読み込み中 -> \"r/3.txt\"\n"> + kPrefix +
+                       sjis<"ふぁいるが開けないよ(T_T) - \"r/3.txt\": Input/output error\n">),
             std::string::npos)
       << r.err;
-  EXPECT_TRUE(r.err.ends_with(kPrefix + "おしまい\n"));
+  EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"おしまい\n">));
 }
 
 TEST(Run, FileThatVanishesAfterTheSearchIsReported) {
@@ -103,7 +102,7 @@ TEST(Run, FileThatVanishesAfterTheSearchIsReported) {
   fs.vanishAfterListing();
   RunResult r = run(fs, {"v/*.txt"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.err.find("ふぁいるが開けないよ(T_T) - \"v/1.txt\": No such file or directory"), std::string::npos);
+  EXPECT_NE(r.err.find(sjis<"ふぁいるが開けないよ(T_T) - \"v/1.txt\": No such file or directory">), std::string::npos);
 }
 
 TEST(Run, DirectoryArgumentIsReportedAndPassedOver) {
@@ -112,11 +111,11 @@ TEST(Run, DirectoryArgumentIsReportedAndPassedOver) {
   fs.addFile("a.txt", standardLine("A", "P", "K"));
   RunResult r = run(fs, {"dir", "a.txt", "dir/"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(kPrefix + "ふぁいるが開けないよ(T_T) - \"dir\": Is a directory\n" + kPrefix +
-                       "読み込み中 -> \"a.txt\"\n" + kPrefix + "ふぁいるが開けないよ(T_T) - \"dir/\": Is a directory\n"),
+  EXPECT_NE(r.err.find(kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \"dir\": Is a directory\n"> + kPrefix +
+                       sjis<"読み込み中 -> \"a.txt\"\n"> + kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \"dir/\": Is a directory\n">),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(r.err.find("読み込み中 -> \"dir"), std::string::npos);
+  EXPECT_EQ(r.err.find(sjis<"読み込み中 -> \"dir">), std::string::npos);
 }
 
 TEST(Run, TooManyEntriesEndsTheRunWithoutATable) {
@@ -127,7 +126,7 @@ TEST(Run, TooManyEntriesEndsTheRunWithoutATable) {
   RunResult r = run(fs, {"many.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.ends_with(kPrefix + "えんとりーが多すぎるよ(T_T) - 最大 32768 件\n"));
+  EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"えんとりーが多すぎるよ(T_T) - 最大 32768 件\n">));
 }
 
 TEST(Run, TextModeLinesReachTheParser) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru {
 namespace {
 
@@ -83,12 +85,12 @@ TEST(ReadSwitches, NumbersAndEmptyValues) {
 }
 
 TEST(ReadSwitches, UnrecognisedSwitchesAreReportedWhole) {
-  Parsed p = parse({"-", "-X12", "-1", "-あ", "-Kx"});
+  Parsed p = parse({"-", "-X12", "-1", sjis<"-あ">, "-Kx"});
   EXPECT_EQ(p.err,
-            "ぴよまる  : スイッチがわかんない(T_T) - '-'\n"
+            sjis<"ぴよまる  : スイッチがわかんない(T_T) - '-'\n"
             "ぴよまる  : スイッチがわかんない(T_T) - '-X12'\n"
             "ぴよまる  : スイッチがわかんない(T_T) - '-1'\n"
-            "ぴよまる  : スイッチがわかんない(T_T) - '-あ'\n");
+            "ぴよまる  : スイッチがわかんない(T_T) - '-あ'\n">);
   EXPECT_TRUE(p.settings.pilotRequired);  // K ignores the rest of its argument
   EXPECT_EQ(p.firstFile, 5u);
 }
@@ -99,8 +101,8 @@ TEST(ReadSwitches, FormatOptions) {
   Parsed p = parse({"--format=xml", "--help", "f.txt", "--format=csv"});
   EXPECT_EQ(p.settings.tableFormat, TableFormat::kTable);  // after a file name it is a file name
   EXPECT_EQ(p.err,
-            "ぴよまる  : スイッチがわかんない(T_T) - '--format=xml'\n"
-            "ぴよまる  : スイッチがわかんない(T_T) - '--help'\n");
+            sjis<"ぴよまる  : スイッチがわかんない(T_T) - '--format=xml'\n"
+            "ぴよまる  : スイッチがわかんない(T_T) - '--help'\n">);
   EXPECT_EQ(p.firstFile, 2u);
 }
 

@@ -1,9 +1,12 @@
 #include "driver/usage.h"
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru {
 
-const char kUsageText[] =
-    "使い方: piyomaru [スイッチ...] [--] 結果ふぁいる...\n"
+// Written in UTF-8; the whole text is turned into code page 932 while compiling.
+const char* const kUsageText =
+    sjis<"使い方: piyomaru [スイッチ...] [--] 結果ふぁいる...\n"
     "        piyomaru --help | --version\n"
     "\n"
     "結果ふぁいる (Shift-JIS) のランキング表の行と、ゲームの \"...\" 形式の記録を読み、\n"
@@ -67,6 +70,6 @@ const char kUsageText[] =
     "  スイッチ、書けない標準出力、32768 件を超える表、メモリ不足、外部ぷろぐらむの\n"
     "  失敗、--check の知らせ)  131 式がゼロで割った\n"
     "  132 式の値が大きすぎる  255 だれもいない\n"
-    "  (131 と 132 はこのぷろぐらむ自身の終了コードで、シグナルではありません)\n";
+    "  (131 と 132 はこのぷろぐらむ自身の終了コードで、シグナルではありません)\n">;
 
 }  // namespace piyomaru

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "handoff/segment_layout.h"
 
 namespace piyomaru {
@@ -18,7 +19,7 @@ EntryRecord entry(std::string owner, std::string knight, std::string pilot) {
 // Two entries, every field with a value whose bytes show its width, sign and order.
 struct TwoEntries {
   EntryRecord a = entry("AB", "K", "");
-  EntryRecord b = entry("ガ", "K", "P");
+  EntryRecord b = entry(sjis<"ガ">, "K", "P");
   TwoEntries() {
     a.winRate = 0.5;        // 3F E0 00 .. 00
     a.fuguchiri = -2.0;     // C0 00 00 .. 00

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru {
 namespace {
 
@@ -25,22 +27,22 @@ std::vector<int> found(const CorrectionIndex& index, std::string_view owner, std
 }
 
 TEST(CorrectionIndex, FindsEveryCorrectionOfTheOwnerAndPilotInTableOrder) {
-  BonusTable table = {correction("やまだ", "KEN", 1), correction("たかはし", "", 2), correction("やまだ", "KEN", 3),
-                      correction("やまだ", "", 4),     correction("やまだ", "KEN", 5), correction("", "", 6)};
+  BonusTable table = {correction(sjis<"やまだ">, "KEN", 1), correction(sjis<"たかはし">, "", 2), correction(sjis<"やまだ">, "KEN", 3),
+                      correction(sjis<"やまだ">, "", 4),     correction(sjis<"やまだ">, "KEN", 5), correction("", "", 6)};
   // Many other owners, so that the index grows while it is built.
   for (int i = 0; i < 500; ++i) table.push_back(correction("o" + std::to_string(i), "P", 100));
-  table.push_back(correction("やまだ", "KEN", 7));
+  table.push_back(correction(sjis<"やまだ">, "KEN", 7));
   const CorrectionIndex index(table);
-  EXPECT_EQ(found(index, "やまだ", "KEN"), (std::vector<int>{1, 3, 5, 7}));
-  EXPECT_EQ(found(index, "やまだ", ""), (std::vector<int>{4}));
+  EXPECT_EQ(found(index, sjis<"やまだ">, "KEN"), (std::vector<int>{1, 3, 5, 7}));
+  EXPECT_EQ(found(index, sjis<"やまだ">, ""), (std::vector<int>{4}));
   EXPECT_EQ(found(index, "", ""), (std::vector<int>{6}));  // an all-blank owner column
   EXPECT_EQ(found(index, "o499", "P"), (std::vector<int>{100}));
   // The same bytes only: no trailing blanks, no other pilot, no prefix.
-  EXPECT_TRUE(found(index, "やまだ ", "KEN").empty());
-  EXPECT_TRUE(found(index, "やまだ", "KE").empty());
-  EXPECT_TRUE(found(index, "たかはし", "KEN").empty());
-  EXPECT_TRUE(found(CorrectionIndex(), "やまだ", "KEN").empty());
-  EXPECT_TRUE(found(CorrectionIndex(BonusTable()), "やまだ", "KEN").empty());
+  EXPECT_TRUE(found(index, sjis<"やまだ ">, "KEN").empty());
+  EXPECT_TRUE(found(index, sjis<"やまだ">, "KE").empty());
+  EXPECT_TRUE(found(index, sjis<"たかはし">, "KEN").empty());
+  EXPECT_TRUE(found(CorrectionIndex(), sjis<"やまだ">, "KEN").empty());
+  EXPECT_TRUE(found(CorrectionIndex(BonusTable()), sjis<"やまだ">, "KEN").empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "input/test_lines.h"
 
 namespace piyomaru {
@@ -37,10 +38,10 @@ TEST(LayoutDiagnosis, WhatResemblesATableLine) {
 }
 
 TEST(LayoutDiagnosis, NamesTheClosestLayoutAndItsFirstFailingColumn) {
-  std::string shifted = withoutLineEnd(standardLine("やまだ", "KEN", "GALAHAD"));
+  std::string shifted = withoutLineEnd(standardLine(sjis<"やまだ">, "KEN", "GALAHAD"));
   shifted.insert(5, " ");  // one space out of its column
-  std::string badRecord = withoutLineEnd(wideLine("やまだ", "KEN", "GALAHAD", "25x15-C"));
-  std::string shortWide = withoutLineEnd(wideLine("やまだ", "KEN", "GALAHAD")).substr(0, 75);
+  std::string badRecord = withoutLineEnd(wideLine(sjis<"やまだ">, "KEN", "GALAHAD", "25x15-C"));
+  std::string shortWide = withoutLineEnd(wideLine(sjis<"やまだ">, "KEN", "GALAHAD")).substr(0, 75);
   std::string badUnranked = withoutLineEnd(unrankedLine("ALEX", "A", "B", " 25- 15- 12", "  3450a"));
   struct Case {
     const char* what;

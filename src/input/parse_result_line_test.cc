@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "input/test_lines.h"
 
 namespace piyomaru {
@@ -26,11 +27,11 @@ TEST(ParseTableLine, FieldsOfEachLayout) {
     int16_t bouts, wins, grade;
     int32_t credits;
   } cases[] = {
-      {"wide", wideLine("やまだ", "KEN", "GALAHAD"), padded("\x82\xE2\x82\xDC\x82\xBE", 14), padded("KEN", 16),
+      {"wide", wideLine(sjis<"やまだ">, "KEN", "GALAHAD"), padded("\x82\xE2\x82\xDC\x82\xBE", 14), padded("KEN", 16),
        padded("GALAHAD", 16), 25, 15, 12, 34500},
-      {"standard", standardLine("やまだ", "KEN", "GALAHAD"), "やまだ", "KEN", "GALAHAD", 25, 15, 12, 34500},
-      {"unranked", unrankedLine("ヤマダ・タロウ様", "KEN", "GALAHAD", " 25- 15- 12", "1234567"),
-       padded("ﾔﾏﾀﾞ･ﾀﾛｳ様", 14), "KEN", "GALAHAD", 25, 15, 12, 1234567},
+      {"standard", standardLine(sjis<"やまだ">, "KEN", "GALAHAD"), sjis<"やまだ">, "KEN", "GALAHAD", 25, 15, 12, 34500},
+      {"unranked", unrankedLine(sjis<"ヤマダ・タロウ様">, "KEN", "GALAHAD", " 25- 15- 12", "1234567"),
+       padded(sjis<"ﾔﾏﾀﾞ･ﾀﾛｳ様">, 14), "KEN", "GALAHAD", 25, 15, 12, 1234567},
   };
   for (const auto& c : cases) {
     auto entry = tableEntry(c.line);
@@ -53,9 +54,8 @@ TEST(ParseTableLine, StandardLineFourthFigure) {
 }
 
 TEST(ParseTableLine, DeadPilotMarkEmptiesThePilot) {
-  auto entry = tableEntry(standardLine("A", "KEN", "C", " 25 1512--", "34500", "死 "));
+  auto entry = tableEntry(standardLine("A", "KEN", "C", " 25 1512--", "34500", sjis<"死 ">));
   ASSERT_TRUE(entry);
-  EXPECT_EQ(std::string("死"), "\x8E\x80");
   EXPECT_EQ(entry->pilot, "");
   EXPECT_EQ(entry->bouts, 25);
   EXPECT_EQ(entry->knight, "C");
@@ -128,17 +128,17 @@ TEST(ParseTableLine, LineLengthLimits) {
 
 TEST(ParseTableLine, CorrectionsAddTheirHundredsCumulatively) {
   BonusTable bonuses = {
-      {"やまだ", "KEN", 1, 1, 0},
-      {"やまだ", "KEN", 0, 0, 2},
-      {"やまだ", "BOB", 5, 5, 5},  // another pilot: no effect
+      {sjis<"やまだ">, "KEN", 1, 1, 0},
+      {sjis<"やまだ">, "KEN", 0, 0, 2},
+      {sjis<"やまだ">, "BOB", 5, 5, 5},  // another pilot: no effect
   };
-  auto entry = tableEntry(wideLine("やまだ", "KEN", "GALAHAD"), bonuses);
+  auto entry = tableEntry(wideLine(sjis<"やまだ">, "KEN", "GALAHAD"), bonuses);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->bouts, 125);
   EXPECT_EQ(entry->wins, 115);
   EXPECT_EQ(entry->credits, 234500);
   // Corrections apply to wide lines only.
-  EXPECT_EQ(tableEntry(standardLine("やまだ", "KEN", "GALAHAD"), bonuses)->bouts, 25);
+  EXPECT_EQ(tableEntry(standardLine(sjis<"やまだ">, "KEN", "GALAHAD"), bonuses)->bouts, 25);
 }
 
 TEST(ParseTableLine, CorrectionsWrapIn16And32Bits) {
@@ -154,12 +154,12 @@ TEST(ParseResultLine, GivesTheLinesFiguresAndNothingForOtherLines) {
   const BonusTable none;
   EntryParserState state;
   ParseContext context{ParseOptions{true, none}};
-  auto entry = parseFresh(standardLine("やまだ", "KEN", "GALAHAD"), context, state, nullptr);
+  auto entry = parseFresh(standardLine(sjis<"やまだ">, "KEN", "GALAHAD"), context, state, nullptr);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->bouts, 25);
   EXPECT_EQ(entry->wins, 15);
   EXPECT_EQ(entry->credits, 34500);
-  EXPECT_FALSE(parseFresh("ランキング表\n", context, state, nullptr));
+  EXPECT_FALSE(parseFresh(sjis<"ランキング表\n">, context, state, nullptr));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "input/read_entries.h"
 #include "input/test_lines.h"
 #include "platform/memory_byte_source.h"
@@ -55,7 +56,7 @@ struct QuotedFields {
   }
 };
 
-std::string quotedEntry(std::string_view credits = "1200,300", std::string_view owner = "やまだ",
+std::string quotedEntry(std::string_view credits = "1200,300", std::string_view owner = sjis<"やまだ">,
                         const QuotedFields& fields = {}, std::string_view after = "\n") {
   return std::string(credits) + "\n\"" + std::string(owner) + "\"\n\"ENTRY\"\n" + fields.text(after);
 }
@@ -124,7 +125,7 @@ TEST(QuotedEntry, OwnerLines) {
     std::string owner;  // empty: no owner line
   } cases[] = {
       // Fitted to 14 bytes through its half-width form.
-      {"\"ヤマダ・タロウ様\"\n", "\xD4\xCF\xC0\xDE\xA5\xC0\xDB\xB3\x97\x6C    "},
+      {sjis<"\"ヤマダ・タロウ様\"\n">, "\xD4\xCF\xC0\xDE\xA5\xC0\xDB\xB3\x97\x6C    "},
       {"\"\"\n", std::string(14, ' ')},
       {"\"\n", std::string(14, ' ')},  // the one quote is both first byte and last character
       {"\"", std::string(14, ' ')},
@@ -134,7 +135,6 @@ TEST(QuotedEntry, OwnerLines) {
       {"KEN\"\n", ""},
       {"\n", ""},
   };
-  EXPECT_EQ(std::string("ﾔﾏﾀﾞ･ﾀﾛｳ様"), "\xD4\xCF\xC0\xDE\xA5\xC0\xDB\xB3\x97\x6C");
   for (const Case& c : cases) {
     Parser p;
     p.line("1200,300\n");
@@ -149,10 +149,10 @@ TEST(QuotedEntry, OwnerLines) {
 TEST(QuotedEntry, CompleteEntryAndTheTableLineAfterIt) {
   Parser p;
   std::vector<EntryRecord> entries =
-      p.readFile("ＱＺ７１\n" + quotedEntry() + standardLine("TABLE", "P", "K"));
+      p.readFile(sjis<"ＱＺ７１\n"> + quotedEntry() + standardLine("TABLE", "P", "K"));
   ASSERT_EQ(entries.size(), 2u);
   const EntryRecord& e = entries[0];
-  EXPECT_EQ(e.owner, padRight("やまだ", 14));
+  EXPECT_EQ(e.owner, padRight(sjis<"やまだ">, 14));
   EXPECT_EQ(e.pilot, padRight("KEN", 16));
   EXPECT_EQ(e.knight, padRight("GALAHAD", 16));
   EXPECT_EQ(e.recordExtra, 3);
@@ -171,7 +171,7 @@ TEST(QuotedEntry, NamesAreFittedAndMissingTextsAreBlank) {
   } cases[] = {
       {"\"\"", "7", std::string(16, ' '), std::string(16, ' ')},  // empty text; no quote at all
       {"", "\"   \"  ", std::string(16, ' '), std::string(16, ' ')},
-      {"\"ＫＥＮ\"", "\"アーマーナイト・ガラハッド\"", padRight("ＫＥＮ", 16),
+      {sjis<"\"ＫＥＮ\"">, sjis<"\"アーマーナイト・ガラハッド\"">, padRight(sjis<"ＫＥＮ">, 16),
        padRight("\xB1\xB0\xCF\xB0\xC5\xB2\xC4\xA5\xB6\xDE\xD7\xCA\xAF\xC4\xDE", 16)},  // ｱｰﾏｰﾅｲﾄ･ｶﾞﾗﾊｯﾄﾞ
   };
   for (const Case& c : cases) {
@@ -192,7 +192,7 @@ TEST(QuotedEntry, ReadingGoesOnWhereTheFieldsStopped) {
   for (std::size_t chunk : {std::size_t{4096}, std::size_t{7}}) {
     Parser p;
     std::vector<EntryRecord> entries =
-        p.readFile(quotedEntry("1200,300", "やまだ", {}, ",") + standardLine("TABLE", "P", "K") + "34,1\n");
+        p.readFile(quotedEntry("1200,300", sjis<"やまだ">, {}, ",") + standardLine("TABLE", "P", "K") + "34,1\n");
     ASSERT_EQ(entries.size(), 2u) << chunk;
     EXPECT_EQ(entries[0].knight, padRight("GALAHAD", 16));
     EXPECT_EQ(entries[1].owner, "TABLE");
@@ -227,7 +227,7 @@ TEST(QuotedEntry, FileEndingInTheFieldsStillGivesTheEntry) {
 
 TEST(QuotedEntry, LinesOutOfTurnArePassedOver) {
   Parser p;
-  std::string file = "title\n1200,300\n77,1\n\"\"x\nplain\n\"ヤマダ・タロウ様\"\n5,5\n\"\"\"\n" +
+  std::string file = sjis<"title\n1200,300\n77,1\n\"\"x\nplain\n\"ヤマダ・タロウ様\"\n5,5\n\"\"\"\n"> +
                      QuotedFields{}.text();
   std::vector<EntryRecord> entries = p.readFile(file);
   ASSERT_EQ(entries.size(), 1u);
@@ -238,18 +238,18 @@ TEST(QuotedEntry, LinesOutOfTurnArePassedOver) {
 
 TEST(QuotedEntry, EntryGoesOnIntoTheNextFile) {
   Parser p;
-  EXPECT_TRUE(p.readFile("1200,300\n\"やまだ\"\n").empty());
+  EXPECT_TRUE(p.readFile(sjis<"1200,300\n\"やまだ\"\n">).empty());
   EXPECT_EQ(p.state.quotedState, QuotedState::kAwaitingRecord);
   std::vector<EntryRecord> entries = p.readFile("\"ENTRY\"\n" + QuotedFields{}.text());
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].owner, padRight("やまだ", 14));
+  EXPECT_EQ(entries[0].owner, padRight(sjis<"やまだ">, 14));
   EXPECT_EQ(entries[0].credits, 1500);
   EXPECT_EQ(entries[0].knight, padRight("GALAHAD", 16));
 }
 
 TEST(QuotedEntry, TableLineEndsTheEntryUnderWay) {
   Parser p;
-  std::string file = "1200,300\n\"やまだ\"\n" + standardLine("TABLE", "P", "K") + "\"ENTRY\"\n" +
+  std::string file = sjis<"1200,300\n\"やまだ\"\n"> + standardLine("TABLE", "P", "K") + "\"ENTRY\"\n" +
                      QuotedFields{}.text();
   std::vector<EntryRecord> entries = p.readFile(file);
   ASSERT_EQ(entries.size(), 1u);
@@ -259,7 +259,7 @@ TEST(QuotedEntry, TableLineEndsTheEntryUnderWay) {
 
   // In state 1 as well.
   Parser q;
-  entries = q.readFile("1200,300\n" + standardLine("TABLE", "P", "K") + "\"やまだ\"\n\"ENTRY\"\n" +
+  entries = q.readFile("1200,300\n" + standardLine("TABLE", "P", "K") + sjis<"\"やまだ\"\n\"ENTRY\"\n"> +
                        QuotedFields{}.text());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].owner, "TABLE");

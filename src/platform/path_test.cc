@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "platform/fake_file_system.h"
 #include "platform/find_file.h"
 #include "platform/natural_order.h"
@@ -40,7 +41,7 @@ TEST(MatchWildcard, StarQuestionMarkAndAsciiCase) {
       {"*", ".hidden", true},          {"?.txt", "ab.txt", false},    {"??.txt", "ab.txt", true},
       {"r*9?x.*", "r1995x.dat", true}, {"r*9?.*", "r1995x.dat", false},  {"[ab].txt", "a.txt", false},  {"[ab].txt", "[ab].txt", true},
       {"*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-      {"やま*", "やまだ.txt", true},    {"ﾔ*", "ﾔﾏﾀﾞ", true},         {"\xe3\x82\x84*", "\xe3\x83\x84", false},
+      {sjis<"やま*">, sjis<"やまだ.txt">, true},    {sjis<"ﾔ*">, sjis<"ﾔﾏﾀﾞ">, true},         {"\xe3\x82\x84*", "\xe3\x83\x84", false},
       {"", "", true},                  {"*", "", true},               {"a", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;

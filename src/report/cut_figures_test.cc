@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
 #include "report/ranking_row.h"
 
 namespace piyomaru {
@@ -28,12 +29,12 @@ TEST(CutFigures, TheFiguresEachLayoutShowsInPart) {
     Layout layout;
     std::vector<std::string> cut;  // label, full, shown for each
   } const cases[] = {
-      {Layout::kDefault, {"Ｃr", "1234567", "34567", "得点", "32767", "2767"}},
-      {Layout::kO, {"戦数", "120", "20", "Ｃr", "1234567", "34567", "得点", "32767", "2767"}},  // 99 wins fit in two
-      {Layout::kB, {"Ｃr", "1234567", "34567"}},
-      {Layout::kF, {"Ｃr", "1234567", "34567", "ﾌｸﾞﾁﾘ", "123.46", "23.46"}},
-      {Layout::kN, {"Ｃr", "1234567", "34567"}},
-      {Layout::kA, {"Ｃr", "1234567", "34567"}},
+      {Layout::kDefault, {sjis<"Ｃr">, "1234567", "34567", sjis<"得点">, "32767", "2767"}},
+      {Layout::kO, {sjis<"戦数">, "120", "20", sjis<"Ｃr">, "1234567", "34567", sjis<"得点">, "32767", "2767"}},  // 99 wins fit in two
+      {Layout::kB, {sjis<"Ｃr">, "1234567", "34567"}},
+      {Layout::kF, {sjis<"Ｃr">, "1234567", "34567", sjis<"ﾌｸﾞﾁﾘ">, "123.46", "23.46"}},
+      {Layout::kN, {sjis<"Ｃr">, "1234567", "34567"}},
+      {Layout::kA, {sjis<"Ｃr">, "1234567", "34567"}},
   };
   for (const Case& c : cases) {
     const EntryRecord entry = strongEntry();

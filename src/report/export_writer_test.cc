@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru {
 namespace {
 
@@ -12,9 +14,9 @@ struct Table {
   EntryRecord plain, quoted, odd;
   std::vector<const EntryRecord*> entries{&plain, &quoted, &odd};
   Table() {
-    plain.owner = "やまだ        ";  // fitted: padded with half-width blanks
+    plain.owner = sjis<"やまだ        ">;  // fitted: padded with half-width blanks
     plain.pilot = "KEN";
-    plain.knight = "GALAHAD　";      // a full-width blank at the end
+    plain.knight = sjis<"GALAHAD　">;      // a full-width blank at the end
     plain.bouts = 25;
     plain.wins = 15;
     plain.grade = 12;

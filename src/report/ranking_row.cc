@@ -9,13 +9,11 @@
 
 #include "platform/control_bytes.h"
 #include "report/layout.h"
+#include "report/table_texts.h"
 #include "text/line_bytes.h"
 
 namespace piyomaru {
 namespace {
-
-// The places one to nine, as the full-width digits of Shift-JIS.
-constexpr const char kFullWidthPlace[9][3] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
 // A decimal figure right-justified in at least `width` bytes, like "%*ld".
 struct FigureText {
@@ -151,7 +149,7 @@ char* putRank(char* p, RankColumn rankColumn, int rank) {
     case RankColumn::kPlaces:
       if (rank >= 0 && rank < 9) {
         p = putBytes(p, " ", 1);
-        return putBytes(p, kFullWidthPlace[rank], 2);
+        return putBytes(p, kFullWidthPlaces + 2 * rank, 2);
       }
       break;
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru {
 namespace {
 
@@ -18,7 +20,7 @@ namespace {
 // grade 12, no fourth figure, 34500 credits, first place.
 EntryRecord exampleEntry() {
   EntryRecord e;
-  e.owner = "やまだ";
+  e.owner = sjis<"やまだ">;
   e.pilot = "KEN";
   e.knight = "GALAHAD";
   e.bouts = 25;
@@ -57,19 +59,19 @@ struct LayoutRow {
 
 const std::vector<LayoutRow>& exampleRows() {
   static const std::vector<LayoutRow> rows = {
-      {'\0', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|4250|\n", 76,
+      {'\0', sjis<"| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|4250|\n">, 76,
        {0, 4, 19, 36, 53, 64, 70, 75}},
-      {'A', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500| 60.0|\n", 77,
+      {'A', sjis<"| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500| 60.0|\n">, 77,
        {0, 4, 19, 36, 53, 64, 70, 76}},
-      {'B', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|1000|\n", 76,
+      {'B', sjis<"| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|1000|\n">, 76,
        {0, 4, 19, 36, 53, 64, 70, 75}},
-      {'F', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500| 4.87|\n", 77,
+      {'F', sjis<"| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500| 4.87|\n">, 77,
        {0, 4, 19, 36, 53, 64, 70, 76}},
-      {'N', "| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|    |\n", 76,
+      {'N', sjis<"| １|やまだ        |KEN             |GALAHAD         | 25 1512--|34500|    |\n">, 76,
        {0, 4, 19, 36, 53, 64, 70, 75}},
-      {'O', "| １|やまだ          |KEN               |GALAHAD           |25-15-C|34500|4250|\n", 79,
+      {'O', sjis<"| １|やまだ          |KEN               |GALAHAD           |25-15-C|34500|4250|\n">, 79,
        {0, 4, 21, 40, 59, 67, 73, 78}},
-      {'W', "| １|やまだ        |KEN             | 25- 15-12---|34500|4250| 60.000|  4.871|\n", 78,
+      {'W', sjis<"| １|やまだ        |KEN             | 25- 15-12---|34500|4250| 60.000|  4.871|\n">, 78,
        {0, 4, 19, 36, 50, 56, 61, 69, 77}},
   };
   return rows;
@@ -118,8 +120,8 @@ TEST(RankingRowTest, RankForms) {
     const char* text;
   };
   const Case cases[] = {
-      {'\0', 0, " １"},   {'\0', 8, " ９"},    {'\0', 9, " 10"},    {'\0', 11, " 12"},
-      {'x', 3, " ４"},    {'H', 11, " 12"},    {'h', 0, "  1"},     {'H', 8, "  9"},
+      {'\0', 0, sjis<" １">},   {'\0', 8, sjis<" ９">},    {'\0', 9, " 10"},    {'\0', 11, " 12"},
+      {'x', 3, sjis<" ４">},    {'H', 11, " 12"},    {'h', 0, "  1"},     {'H', 8, "  9"},
       {'N', 11, "   "},   {'n', 0, "   "},     {'N', 999, "   "},   {'\0', 98, " 99"},
       {'\0', 998, "999"}, {'\0', 999, "1000"}, {'h', 32767, "32768"},
       // A rank the sort never gave is shown as a number, never looked up.
@@ -149,12 +151,12 @@ TEST(RankingRowTest, TiedEntriesShowTheSameRank) {
   EntryRecord first = exampleEntry();
   EntryRecord second = exampleEntry();
   first.rank = second.rank = 4;
-  second.owner = "すずき";
+  second.owner = sjis<"すずき">;
   second.score = 4250;
   for (char rankColumn : {'\0', 'H'}) {
     EXPECT_EQ(rowOf('\0', rankColumn, first).substr(0, 5), rowOf('\0', rankColumn, second).substr(0, 5));
   }
-  EXPECT_EQ(rowOf('\0', '\0', second).substr(0, 5), "| ５|");
+  EXPECT_EQ(rowOf('\0', '\0', second).substr(0, 5), sjis<"| ５|">);
 }
 
 // Figures wider than their columns show their rightmost characters; the row
@@ -225,19 +227,19 @@ TEST(RankingRowTest, NameColumns) {
   EntryRecord e = exampleEntry();
   e.owner = "ABCDEFGHIJKLMN";  // exactly the owner width
   e.pilot = "";
-  e.knight = "ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ";  // sixteen half-width bytes
+  e.knight = sjis<"ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ">;  // sixteen half-width bytes
   EXPECT_EQ(rowOf('\0', 'n', e),
-            "|   |ABCDEFGHIJKLMN|                |ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ| 25 1512--|34500|4250|\n");
+            sjis<"|   |ABCDEFGHIJKLMN|                |ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ| 25 1512--|34500|4250|\n">);
   // Layout O gives every name two more blanks.
   EXPECT_EQ(rowOf('O', 'n', e),
-            "|   |ABCDEFGHIJKLMN  |                  |ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ  |25-15-C|34500|4250|\n");
+            sjis<"|   |ABCDEFGHIJKLMN  |                  |ﾅｲﾄｶﾞﾝﾀﾞﾑｾﾞｰﾀZZZ  |25-15-C|34500|4250|\n">);
 
   // A longer name gives its first bytes only, whatever its characters.
-  e.owner = "ながいながいなまえです";  // 22 bytes
+  e.owner = sjis<"ながいながいなまえです">;  // 22 bytes
   const std::string row = rowOf('\0', 'n', e);
-  EXPECT_EQ(row.substr(5, 14), std::string("ながいながいなまえです").substr(0, 14));
+  EXPECT_EQ(row.substr(5, 14), std::string(sjis<"ながいながいなまえです">).substr(0, 14));
   EXPECT_EQ(row[19], '|');
-  EXPECT_EQ(rowOf('O', 'n', e).substr(5, 16), std::string("ながいながいなまえです").substr(0, 16));
+  EXPECT_EQ(rowOf('O', 'n', e).substr(5, 16), std::string(sjis<"ながいながいなまえです">).substr(0, 16));
 }
 
 TEST(RankingRowTest, LayoutsIgnoreFiguresTheyDoNotShow) {

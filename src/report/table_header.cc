@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "report/layout.h"
+#include "report/table_texts.h"
 
 namespace piyomaru {
 namespace {
@@ -16,20 +17,19 @@ struct FrameTexts {
   std::string_view ruleTail;      // empty for layout O
 };
 
-constexpr std::string_view kNameLabels = "   オーナー   |   パイロット   |";
 constexpr std::string_view kRuleHead = "+---+--------------+----------------+";
 constexpr std::string_view kRuleTailNarrow = "----------------+----------+-----+----+";
 constexpr std::string_view kRuleTailWide = "----------------+----------+-----+-----+";
 
-constexpr FrameTexts kDefaultFrame = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |賞金|", kRuleHead, kRuleTailNarrow};
-constexpr FrameTexts kFrameA = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |勝 率|", kRuleHead, kRuleTailWide};
-constexpr FrameTexts kFrameB = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr | 基 |", kRuleHead, kRuleTailNarrow};
-constexpr FrameTexts kFrameF = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |ﾌｸﾞﾁﾘ|", kRuleHead, kRuleTailWide};
-constexpr FrameTexts kFrameN = {kNameLabels, " アーマーナイト |  戦  績  | Ｃr |    |", kRuleHead, kRuleTailNarrow};
+constexpr FrameTexts kDefaultFrame = {kNameLabels, kFigureLabelsDefault, kRuleHead, kRuleTailNarrow};
+constexpr FrameTexts kFrameA = {kNameLabels, kFigureLabelsA, kRuleHead, kRuleTailWide};
+constexpr FrameTexts kFrameB = {kNameLabels, kFigureLabelsB, kRuleHead, kRuleTailNarrow};
+constexpr FrameTexts kFrameF = {kNameLabels, kFigureLabelsF, kRuleHead, kRuleTailWide};
+constexpr FrameTexts kFrameN = {kNameLabels, kFigureLabelsN, kRuleHead, kRuleTailNarrow};
 constexpr FrameTexts kFrameO = {
-    "    オーナー    |    パイロット    |  アーマーナイト  | 戦 績 | Ｃr |賞金|", "",
+    kLabelsO, "",
     "+---+----------------+------------------+------------------+-------+-----+----+", ""};
-constexpr FrameTexts kFrameW = {kNameLabels, "   戦   績   | Ｃr |賞金| 勝 率 | ﾌｸﾞﾁﾘ |", kRuleHead,
+constexpr FrameTexts kFrameW = {kNameLabels, kFigureLabelsW, kRuleHead,
                                 "-------------+-----+----+-------+-------+"};
 
 // The frame of the layout the rows use.
@@ -50,7 +50,7 @@ const FrameTexts& frameOf(Layout layout) {
 
 void printTableHeader(OutputStream& out, Layout layout, bool hasSortKeys) {
   const FrameTexts& frame = frameOf(layout);
-  out.write(hasSortKeys ? std::string_view("|順 |") : std::string_view("|   |"));
+  out.write(hasSortKeys ? std::string_view(kRankLabelSorted) : std::string_view(kRankLabelUnsorted));
   out.write(frame.nameLabels);
   out.write(frame.figureLabels);
   out.write("\n");

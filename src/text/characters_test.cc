@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/sjis_literal.h"
 #include "text/sjis.h"
 
 namespace piyomaru {
@@ -20,8 +21,8 @@ TEST(TrimTest, CutsTheTrailingRunOfBlanks) {
       {"ABC\x81\x40 \x81\x40", "ABC"},
       {"  A B  ", "  A B"},                     // leading and inner blanks stay
       {"A\x81\x40" "B", "A\x81\x40" "B"},
-      {"ア　", "ア"},
-      {"ｱ ", "ｱ"},
+      {sjis<"ア　">, sjis<"ア">},
+      {sjis<"ｱ ">, sjis<"ｱ">},
       {"\x83\x81\x40", "\x83\x81\x40"},         // メ then '@': 81 40 is no full-width space
       {"\x83\x81\x40 ", "\x83\x81\x40"},
       {"\x83\x20", "\x83\x20"},                 // 0x20 as a second byte is no blank
@@ -36,8 +37,6 @@ TEST(TrimTest, CutsTheTrailingRunOfBlanks) {
     EXPECT_EQ(trimmed.data(), c.text.data());  // the same text, cut
     EXPECT_EQ(trimmedCopy(c.text), c.trimmed) << '"' << c.text << '"';
   }
-  // The blank of the literal is the full-width space.
-  EXPECT_EQ(std::string("　"), "\x81\x40");
 }
 
 // The cut against a plain walk by characters, on texts made of the bytes
@@ -82,8 +81,8 @@ TEST(MbLengthTest, CountsTheWalkOverALoneLeadByte) {
       {"", 0},
       {" ", 1},           // a blank name is not empty
       {"\x81\x40", 2},
-      {"アイ", 4},
-      {"ｱｲ", 2},
+      {sjis<"アイ">, 4},
+      {sjis<"ｱｲ">, 2},
       {"\x83\x20", 2},
       {"A\x83", 3},       // one more: the walk steps over the end
       {"\x83", 2},
@@ -99,9 +98,9 @@ TEST(CountCharTest, ComparesWholeCharactersOnly) {
     int count;
   } cases[] = {
       {',', "1,2,3", 2},
-      {0x8145, "・・", 2},
-      {0x8145, "ア・ｱ・・", 3},
-      {0xA5, "ｱ･・", 1},          // the half-width form is a different character
+      {0x8145, sjis<"・・">, 2},
+      {0x8145, sjis<"ア・ｱ・・">, 3},
+      {0xA5, sjis<"ｱ･・">, 1},          // the half-width form is a different character
       {',', "", 0},
       {0x8140, "\x83\x81\x40", 0},  // 81 40 straddles メ and '@'
       {0x40, "\x83\x81\x40", 1},
@@ -111,7 +110,6 @@ TEST(CountCharTest, ComparesWholeCharactersOnly) {
       {'A', "A\x83", 1},            // the walk steps over a lone lead byte and ends
   };
   for (const Case& c : cases) EXPECT_EQ(countChar(c.ch, c.text), c.count) << std::hex << c.ch << " in \"" << c.text << '"';
-  EXPECT_EQ(std::string("・"), "\x81\x45");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "platform/memory_byte_source.h"
 
 namespace piyomaru {
@@ -40,7 +41,7 @@ TEST(ReadFieldTest, FieldSyntax) {
       {"lead byte before quote", "\x9F\"a,b\n", {"\x9F\"a", "b"}},
       {"lead byte at end of file", "a,\xFC", {"a", "\xFC"}},
       {"no lead bytes", "\x80,\xA0,\xB1,\xDF,\xFD\n", {"\x80", "\xA0", "\xB1", "\xDF", "\xFD"}},
-      {"full-width text", "\"ガ,ソ\",1\n", {"\"\x83\x4B,\x83\x5C\"", "1"}},
+      {"full-width text", sjis<"\"ガ,ソ\",1\n">, {"\"\x83\x4B,\x83\x5C\"", "1"}},
       {"unclosed quote", "\"abc,def\r\nghi,jkl\r\n", {"\"abc,def\nghi,jkl\n"}},
       {"crlf inside fields", "a\r\nb,\"c\r\nd\"\r\n", {"a", "b", "\"c\nd\""}},
       {"nul cuts the text", std::string("ab\0cd,e\n", 8), {"ab", "e"}},
@@ -65,7 +66,7 @@ TEST(ReadFieldsTest, TextLetter) {
   const Case cases[] = {
       {"\"abc\"", "abc"},
       {"\"a b\"   ", "a b"},          // blanks after the closing quote go
-      {"\"ガ\"", "\x83\x4B"},
+      {sjis<"\"ガ\"">, "\x83\x4B"},
       {"abc", std::nullopt},           // no double quote
       {"", std::nullopt},
       {"   ", std::nullopt},
@@ -108,7 +109,7 @@ TEST(ReadFieldsTest, NumberLetters) {
 
 TEST(ReadFieldsTest, QuotedEntryRecord) {
   // Fields of other letters are passed over; destinations follow s, d, l in order.
-  StreamFixture f("3,\"ナイト\",\"x,y\",\"p\",1,2,10,5,-3,7\r\n\"rest\"\r\n");
+  StreamFixture f(sjis<"3,\"ナイト\",\"x,y\",\"p\",1,2,10,5,-3,7\r\n\"rest\"\r\n">);
   Text knight;
   int16_t a = 0, b = 0, c = 0, d = 0;
   EXPECT_EQ(readFields(f.stream, "*s****dddd", {&knight, &a, &b, &c, &d}), 0);
@@ -172,12 +173,12 @@ TEST(SkipFieldsTest, CountsDelimitedFields) {
 // count and at every split of the file into chunks.
 TEST(SkipFieldsTest, StopsWhereReadingFieldByFieldStops) {
   const std::string bytes =
-      "147,158,169,180,191,202,213,224,235,246\r\n"
+      sjis<"147,158,169,180,191,202,213,224,235,246\r\n"
       "12345678,,9,\"a,b\",\"二行の\r\nメモ\",\x83,x,1234567890123,\r\n"
       "\"quoted, then plain\"12345678901234567890,7\n"
       ",,,,,,,,,,,,,,,,,\n"
       "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\r\n"
-      "\xE0\",\"12345678,12345678\",last";
+      "\xE0\",\"12345678,12345678\",last">;
   // The fields one by one, as readField gives them, to the end of the file.
   Fields fields;
   StreamFixture all(bytes);

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "core/sjis_literal.h"
 #include "text/characters.h"
 
 namespace piyomaru {
@@ -22,22 +23,21 @@ TEST(FitNameTest, GivesTheWorkedResults) {
     int width;
     std::string result;
   } cases[] = {
-      {"ヤマダ・タロウ", 14, 14, "ヤマダ・タロウ"},
-      {"ヤマダ・タロウ", 14, 16, "ヤマダ・タロウ  "},
-      {"ヤマダ・タロウ様", 16, 14, padded("ﾔﾏﾀﾞ･ﾀﾛｳ様", 14)},
-      {"山田・太郎左衛門", 16, 14, padded("山田", 14)},
-      {"ＴＡＲＯ＝ＹＡＭＡＤＡ", 22, 14, padded("TARO=YAMADA", 14)},
+      {sjis<"ヤマダ・タロウ">, 14, 14, sjis<"ヤマダ・タロウ">},
+      {sjis<"ヤマダ・タロウ">, 14, 16, sjis<"ヤマダ・タロウ  ">},
+      {sjis<"ヤマダ・タロウ様">, 16, 14, padded(sjis<"ﾔﾏﾀﾞ･ﾀﾛｳ様">, 14)},
+      {sjis<"山田・太郎左衛門">, 16, 14, padded(sjis<"山田">, 14)},
+      {sjis<"ＴＡＲＯ＝ＹＡＭＡＤＡ">, 22, 14, padded("TARO=YAMADA", 14)},
       {"ALEXANDER THE GREAT", 19, 14, padded("ALEXANDER", 14)},
-      {"長谷川太郎左衛門", 16, 14, "長谷川太郎左衛"},
-      {"Ａ長谷川太郎左衛門", 18, 14, "A長谷川太郎左 "},
-      {"＝長谷川太郎左衛門", 18, 14, std::string(14, ' ')},
+      {sjis<"長谷川太郎左衛門">, 16, 14, sjis<"長谷川太郎左衛">},
+      {sjis<"Ａ長谷川太郎左衛門">, 18, 14, sjis<"A長谷川太郎左 ">},
+      {sjis<"＝長谷川太郎左衛門">, 18, 14, std::string(14, ' ')},
       {"", 0, 14, std::string(14, ' ')},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.name.size(), c.nameBytes) << c.name;
     EXPECT_EQ(fitName(c.width, c.name), c.result) << c.name << " in " << c.width;
   }
-  EXPECT_EQ(std::string("A長谷川太郎左 "), "A\x92\xB7\x92\x4A\x90\xEC\x91\xBE\x98\x59\x8D\xB6 ");
 }
 
 TEST(FitNameTest, TakesEachCandidateInTurn) {
@@ -47,23 +47,23 @@ TEST(FitNameTest, TakesEachCandidateInTurn) {
     std::string result;
   } cases[] = {
       // The name's own front fits and is preferred to the half-width front ﾔﾏﾀﾞ.
-      {"ヤマダ・タロウザエモンノスケ", 14, padded("ヤマダ", 14)},
+      {sjis<"ヤマダ・タロウザエモンノスケ">, 14, padded(sjis<"ヤマダ">, 14)},
       // The name's own front is too long, that of its half-width form fits.
-      {"アイウエオカキクケコ・タロウヤマダ", 14, padded("ｱｲｳｴｵｶｷｸｹｺ", 14)},
+      {sjis<"アイウエオカキクケコ・タロウヤマダ">, 14, padded(sjis<"ｱｲｳｴｵｶｷｸｹｺ">, 14)},
       // A full-width separator found in the name itself.
-      {"山田＿太郎左衛門之助", 14, padded("山田", 14)},
+      {sjis<"山田＿太郎左衛門之助">, 14, padded(sjis<"山田">, 14)},
       {"ABCDEFGHIJKLMNOPQ", 14, "ABCDEFGHIJKLMN"},
       {"ABCDEFGHIJKLMN", 14, "ABCDEFGHIJKLMN"},
       {"ABCDEFGHIJKLMN", 16, "ABCDEFGHIJKLMN  "},
       // A name that fits keeps its full-width characters.
-      {"ＡＢＣ", 14, padded("ＡＢＣ", 14)},
+      {sjis<"ＡＢＣ">, 14, padded(sjis<"ＡＢＣ">, 14)},
       // The cut may part a half-width kana from its voiced mark.
-      {"アイウエオカキクケコサシスガ", 14, "ｱｲｳｴｵｶｷｸｹｺｻｼｽｶ"},
+      {sjis<"アイウエオカキクケコサシスガ">, 14, sjis<"ｱｲｳｴｵｶｷｸｹｺｻｼｽｶ">},
       // Only the walk decides what is a lead byte: ｱ before the kanji shifts it.
-      {"ｱ長谷川太郎左衛門", 14, "ｱ長谷川太郎左 "},
-      {"長谷川太郎左衛門", 1, " "},
-      {"長谷川太郎左衛門", 2, "長"},
-      {"A長谷川", 2, "A "},
+      {sjis<"ｱ長谷川太郎左衛門">, 14, sjis<"ｱ長谷川太郎左 ">},
+      {sjis<"長谷川太郎左衛門">, 1, " "},
+      {sjis<"長谷川太郎左衛門">, 2, sjis<"長">},
+      {sjis<"A長谷川">, 2, "A "},
       {"ABC", 1, "A"},
   };
   for (const Case& c : cases) EXPECT_EQ(fitName(c.width, c.name), c.result) << c.name << " in " << c.width;
@@ -72,8 +72,8 @@ TEST(FitNameTest, TakesEachCandidateInTurn) {
 TEST(FitNameTest, AlwaysGivesWidthBytesOfWholeCharacters) {
   // Names built from whole characters of every kind the fitting treats
   // differently: ASCII, separators in both widths, kana with marks, kanji.
-  const std::string pieces[] = {"A", "z", " ", "=", "･", "ｶ", "ア", "ガ", "パ", "ー",
-                                "・", "＝", "　", "＿", "漢", "字", "Ａ", "１", "ぢ", "ヴ"};
+  const std::string pieces[] = {"A", "z", " ", "=", sjis<"･">, sjis<"ｶ">, sjis<"ア">, sjis<"ガ">, sjis<"パ">, sjis<"ー">,
+                                sjis<"・">, sjis<"＝">, sjis<"　">, sjis<"＿">, sjis<"漢">, sjis<"字">, sjis<"Ａ">, sjis<"１">, sjis<"ぢ">, sjis<"ヴ">};
   std::mt19937 random(20240601);
   for (int trial = 0; trial < 20000; ++trial) {
     std::string name;

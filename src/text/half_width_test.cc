@@ -4,41 +4,35 @@
 
 #include <string>
 
+#include "core/sjis_literal.h"
 #include "text/sjis.h"
 
 namespace piyomaru {
 namespace {
-
-TEST(HalfWidthTest, LiteralsAreShiftJisBytes) {
-  EXPECT_EQ(std::string("ガ"), "\x83\x4B");
-  EXPECT_EQ(std::string("ｶﾞ"), "\xB6\xDE");
-  EXPECT_EQ(std::string("ヶ"), "\x83\x96");
-  EXPECT_EQ(std::string("￥"), "\x81\x8F");
-}
 
 TEST(HalfWidthTest, ConvertsTheExamples) {
   struct Case {
     std::string text;
     std::string half;
   } cases[] = {
-      {"ガ", "ｶﾞ"},
-      {"パ", "ﾊﾟ"},
-      {"ヴ", "ｳﾞ"},
-      {"ぢ", "ﾁﾞ"},
-      {"ヶ", "ｹ"},
-      {"ヵ", "ｶ"},
-      {"゛", "ﾞ"},
-      {"゜", "ﾟ"},
-      {"ＡＢＣ１２３", "ABC123"},
-      {"山田太郎", "山田太郎"},            // kanji pass through
+      {sjis<"ガ">, sjis<"ｶﾞ">},
+      {sjis<"パ">, sjis<"ﾊﾟ">},
+      {sjis<"ヴ">, sjis<"ｳﾞ">},
+      {sjis<"ぢ">, sjis<"ﾁﾞ">},
+      {sjis<"ヶ">, sjis<"ｹ">},
+      {sjis<"ヵ">, sjis<"ｶ">},
+      {sjis<"゛">, sjis<"ﾞ">},
+      {sjis<"゜">, sjis<"ﾟ">},
+      {sjis<"ＡＢＣ１２３">, "ABC123"},
+      {sjis<"山田太郎">, sjis<"山田太郎">},            // kanji pass through
       {"", ""},
-      {"aｱ漢Ａ　", "aｱ漢A "},             // single bytes copied
-      {"ヤマダ・タロウ様", "ﾔﾏﾀﾞ･ﾀﾛｳ様"},
-      {"「ハロー、ワールド。」", "｢ﾊﾛｰ､ﾜｰﾙﾄﾞ｡｣"},
+      {sjis<"aｱ漢Ａ　">, sjis<"aｱ漢A ">},             // single bytes copied
+      {sjis<"ヤマダ・タロウ様">, sjis<"ﾔﾏﾀﾞ･ﾀﾛｳ様">},
+      {sjis<"「ハロー、ワールド。」">, sjis<"｢ﾊﾛｰ､ﾜｰﾙﾄﾞ｡｣">},
       {"\x83\x81\x40", "\xD2\x40"},        // メ then '@': bytes pair up from the start
       {"\x82\x81\x40", "a\x40"},
       {"\x83\x20", "\x83\x20"},            // no character, no form
-      {"ア\x83", "ｱ\x83"},                 // a lone lead byte at the end is copied
+      {sjis<"ア\x83">, sjis<"ｱ\x83">},                 // a lone lead byte at the end is copied
       {"\x81", "\x81"},
   };
   for (const Case& c : cases) {
@@ -50,19 +44,19 @@ TEST(HalfWidthTest, ConvertsTheExamples) {
 }
 
 TEST(HalfWidthTest, ConvertsEveryKanaAndAsciiForm) {
-  EXPECT_EQ(toHalfWidth("ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトド"
-                        "ナニヌネノハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲンヴヵヶ"),
-            "ｧｱｨｲｩｳｪｴｫｵｶｶﾞｷｷﾞｸｸﾞｹｹﾞｺｺﾞｻｻﾞｼｼﾞｽｽﾞｾｾﾞｿｿﾞﾀﾀﾞﾁﾁﾞｯﾂﾂﾞﾃﾃﾞﾄﾄﾞ"
-            "ﾅﾆﾇﾈﾉﾊﾊﾞﾊﾟﾋﾋﾞﾋﾟﾌﾌﾞﾌﾟﾍﾍﾞﾍﾟﾎﾎﾞﾎﾟﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜﾜｲｴｦﾝｳﾞｶｹ");
-  EXPECT_EQ(toHalfWidth("ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでとど"
-                        "なにぬねのはばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐゑをん"),
-            "ｧｱｨｲｩｳｪｴｫｵｶｶﾞｷｷﾞｸｸﾞｹｹﾞｺｺﾞｻｻﾞｼｼﾞｽｽﾞｾｾﾞｿｿﾞﾀﾀﾞﾁﾁﾞｯﾂﾂﾞﾃﾃﾞﾄﾄﾞ"
-            "ﾅﾆﾇﾈﾉﾊﾊﾞﾊﾟﾋﾋﾞﾋﾟﾌﾌﾞﾌﾟﾍﾍﾞﾍﾟﾎﾎﾞﾎﾟﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜﾜｲｴｦﾝ");
-  EXPECT_EQ(toHalfWidth("　！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？"
+  EXPECT_EQ(toHalfWidth(sjis<"ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトド"
+                        "ナニヌネノハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲンヴヵヶ">),
+            sjis<"ｧｱｨｲｩｳｪｴｫｵｶｶﾞｷｷﾞｸｸﾞｹｹﾞｺｺﾞｻｻﾞｼｼﾞｽｽﾞｾｾﾞｿｿﾞﾀﾀﾞﾁﾁﾞｯﾂﾂﾞﾃﾃﾞﾄﾄﾞ"
+            "ﾅﾆﾇﾈﾉﾊﾊﾞﾊﾟﾋﾋﾞﾋﾟﾌﾌﾞﾌﾟﾍﾍﾞﾍﾟﾎﾎﾞﾎﾟﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜﾜｲｴｦﾝｳﾞｶｹ">);
+  EXPECT_EQ(toHalfWidth(sjis<"ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでとど"
+                        "なにぬねのはばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐゑをん">),
+            sjis<"ｧｱｨｲｩｳｪｴｫｵｶｶﾞｷｷﾞｸｸﾞｹｹﾞｺｺﾞｻｻﾞｼｼﾞｽｽﾞｾｾﾞｿｿﾞﾀﾀﾞﾁﾁﾞｯﾂﾂﾞﾃﾃﾞﾄﾄﾞ"
+            "ﾅﾆﾇﾈﾉﾊﾊﾞﾊﾟﾋﾋﾞﾋﾟﾌﾌﾞﾌﾟﾍﾍﾞﾍﾟﾎﾎﾞﾎﾟﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜﾜｲｴｦﾝ">);
+  EXPECT_EQ(toHalfWidth(sjis<"　！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？"
                         "＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿"
-                        "‘ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣"),
+                        "‘ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣">),
             " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~");
-  EXPECT_EQ(toHalfWidth("、。・゛゜ー「」"), "､｡･ﾞﾟｰ｢｣");
+  EXPECT_EQ(toHalfWidth(sjis<"、。・゛゜ー「」">), sjis<"､｡･ﾞﾟｰ｢｣">);
 }
 
 TEST(HalfWidthTest, MapsExactlyTheFixedCodes) {

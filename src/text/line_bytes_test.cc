@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru {
 namespace {
 
@@ -39,7 +41,7 @@ TEST(CutColumnTest, ClipsTheFieldToTheLine) {
 }
 
 TEST(CutColumnTest, CutsBytesWithoutRegardToCharacters) {
-  const std::string line = "アイ";  // 83 41 83 43
+  const std::string line = sjis<"アイ">;  // 83 41 83 43
   ASSERT_EQ(line, "\x83\x41\x83\x43");
   EXPECT_EQ(cutColumn(line, 2, 2), "\x41\x83");  // both ends halve a character
   EXPECT_EQ(cutColumn(line, 1, 3), "\x83\x41\x83");
@@ -71,7 +73,7 @@ TEST(LastCharOfLineTest, GivesTheByteBeforeTheFirstNewline) {
       {"ABC", 'C'},       // no newline: the line ends at its end
       {"AB\nCD\n", 'B'},  // the first newline counts
       {"\nX", 0},
-      {"ア\n", 0x41},     // the second byte of a double-byte character
+      {sjis<"ア\n">, 0x41},     // the second byte of a double-byte character
       {"x\xB1\n", 0xB1},
   };
   for (const Case& c : cases) EXPECT_EQ(lastCharOfLine(c.line), c.last) << '"' << c.line << '"';

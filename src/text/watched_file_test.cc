@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/sjis_literal.h"
 #include "platform/memory_byte_source.h"
 #include "text/text_stream.h"
 
@@ -35,7 +36,7 @@ TEST(WatchedByteSource, JudgesTheEncodingOfTheBytesRead) {
       {"UTF-16 little-endian", std::string("\xFF\xFEt\0i\0", 6), EncodingHint::kUtf16},
       {"UTF-16 big-endian", std::string("\xFE\xFF\0t\0i", 6), EncodingHint::kUtf16},
       {"Shift-JIS", "\x83\x84\x83\x7D\x83\x5F\r\n", EncodingHint::kNone},
-      {"Shift-JIS valid UTF-8 by chance (half-width ﾃｽ)", "\xC3\xBD\r\n", EncodingHint::kUtf8},
+      {sjis<"Shift-JIS valid UTF-8 by chance (half-width ﾃｽ)">, "\xC3\xBD\r\n", EncodingHint::kUtf8},
       {"Shift-JIS invalid after a chance pair", "\xC3\xBD\xC4\r\n", EncodingHint::kNone},
       {"ASCII alone", "|  1|A   |\r\n", EncodingHint::kNone},
       {"empty", "", EncodingHint::kNone},

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sjis_literal.h"
 #include "driver/run.h"
 #include "platform/fake_file_system.h"
 #include "platform/file_system.h"
@@ -217,7 +218,7 @@ Trial runTrial(Machine& machine, const Scenario& scenario, long failAt, bool per
   return t;
 }
 
-const std::string kOutOfMemoryReport = "メモリが足りません！: Cannot allocate memory\n";
+const std::string kOutOfMemoryReport = sjis<"メモリが足りません！: Cannot allocate memory\n">;
 
 // Checks one trial against the run without failures.
 void expectDocumentedOutcome(const Trial& normal, const Trial& t, const std::string& what) {

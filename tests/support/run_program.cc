@@ -50,7 +50,6 @@ std::vector<char*> pointersOf(std::vector<std::string>& words) {
 // Waits for `pid`, killing it when it is still going after a minute; its
 // exit status, or -1.
 int waitOrKill(pid_t pid) {
-  // (<chrono> does not build with this project's execution character set.)
   const std::time_t deadline = std::time(nullptr) + 60;
   int raw = 0;
   while (::waitpid(pid, &raw, WNOHANG) == 0) {

@@ -7,11 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "core/sjis_literal.h"
+
 namespace piyomaru::test_support {
 
-inline const std::string kPrefix = "ぴよまる  : ";
+inline const std::string kPrefix = sjis<"ぴよまる  : ">;
 /// The banner line and the empty line after it.
-inline const std::string kBanner = "らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n";
+inline const std::string kBanner = sjis<"らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n\n">;
 
 /// The whole file at `path`; empty when it cannot be read.
 inline std::string slurp(const std::string& path) {

@@ -1,0 +1,28 @@
+#pragma once
+
+// The ranking table's own texts: its labels and the full-width place digits,
+// written in UTF-8 and turned into their code page 932 bytes while compiling.
+// Each label line has the width of the rows of its layout, with its
+// separators at the rows' "|" positions.
+
+#include "core/sjis_literal.h"
+
+namespace piyomaru {
+
+inline constexpr const auto& kRankLabelSorted = sjis<"|順 |">;
+inline constexpr const auto& kRankLabelUnsorted = sjis<"|   |">;
+
+inline constexpr const auto& kNameLabels = sjis<"   オーナー   |   パイロット   |">;
+inline constexpr const auto& kFigureLabelsDefault = sjis<" アーマーナイト |  戦  績  | Ｃr |賞金|">;
+inline constexpr const auto& kFigureLabelsA = sjis<" アーマーナイト |  戦  績  | Ｃr |勝 率|">;
+inline constexpr const auto& kFigureLabelsB = sjis<" アーマーナイト |  戦  績  | Ｃr | 基 |">;
+inline constexpr const auto& kFigureLabelsF = sjis<" アーマーナイト |  戦  績  | Ｃr |ﾌｸﾞﾁﾘ|">;
+inline constexpr const auto& kFigureLabelsN = sjis<" アーマーナイト |  戦  績  | Ｃr |    |">;
+inline constexpr const auto& kFigureLabelsW = sjis<"   戦   績   | Ｃr |賞金| 勝 率 | ﾌｸﾞﾁﾘ |">;
+// Layout O's labels are one piece, names and figures alike.
+inline constexpr const auto& kLabelsO = sjis<"    オーナー    |    パイロット    |  アーマーナイト  | 戦 績 | Ｃr |賞金|">;
+
+/// The places one to nine as full-width digits, two bytes each.
+inline constexpr const auto& kFullWidthPlaces = sjis<"１２３４５６７８９">;
+
+}  // namespace piyomaru
