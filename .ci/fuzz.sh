@@ -10,7 +10,7 @@ root=$PWD
 seconds=${PIYOMARU_FUZZ_SECONDS:-30}
 jobs=$(nproc)
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIYOMARU_FUZZ=ON -DPIYOMARU_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIYOMARU_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 
 # The fuzzed code reaches files and programs through the fakes alone: nothing

@@ -111,25 +111,34 @@ TEST(HandOff, NothingOnStandardOutputWhateverTheTableSwitches) {
 
 TEST(HandOff, HowTheProgramEndedDecidesTheExitStatus) {
   const std::string finished = kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"おしまい\n">;
+  auto outcome = [](bool started, const char* error, bool exited, int exitStatus, int signal) {
+    ChildOutcome o;
+    o.started = started;
+    o.error = error;
+    o.exited = exited;
+    o.exitStatus = exitStatus;
+    o.signal = signal;
+    return o;
+  };
   struct Case {
     const char* what;
     ChildOutcome outcome;
     int status;
     std::string tail;  // the end of the error stream
   } cases[] = {
-      {"success", {true, "", true, 0, 0}, 0, finished},
+      {"success", outcome(true, "", true, 0, 0), 0, finished},
       {"exit 3",
-       {true, "", true, 3, 0},
+       outcome(true, "", true, 3, 0),
        1,
        kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': 終了ステータス 3\n"> +
            kPrefix + sjis<"おしまい\n">},
       {"killed",
-       {true, "", false, 0, 9},
+       outcome(true, "", false, 0, 9),
        1,
        kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': シグナル 9\n"> + kPrefix +
            sjis<"おしまい\n">},
       {"not found",
-       {false, "No such file or directory", false, 0, 0},
+       outcome(false, "No such file or directory", false, 0, 0),
        1,
        kPrefix + sjis<"外部ぷろぐらむを起動できないよ(T_T) - 'exporter': No such file or directory\n"> + kPrefix +
            sjis<"おしまい\n">},
