@@ -101,7 +101,7 @@ TEST(Binary, OutOfMemoryBeforeTheRunIsReported) {
 TEST(Binary, HelpAndVersion) {
   Outcome version = runProgram("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "piyomaru 1.23\n");
+  EXPECT_EQ(version.out, "piyomaru " PIYOMARU_VERSION "\n");
   EXPECT_EQ(version.err, "");
   Outcome help = runProgram("--help");
   EXPECT_EQ(help.status, 0);

@@ -72,4 +72,6 @@ const char* const kUsageText =
     "  132 式の値が大きすぎる  255 だれもいない\n"
     "  (131 と 132 はこのぷろぐらむ自身の終了コードで、シグナルではありません)\n">;
 
+const char* const kVersionText = "piyomaru " PIYOMARU_VERSION "\n";
+
 }  // namespace piyomaru

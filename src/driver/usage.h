@@ -6,7 +6,7 @@ namespace piyomaru {
 /// column, the formula language, the environment file and the exit statuses.
 extern const char* const kUsageText;
 
-/// The first line of --version.
-inline constexpr char kVersionText[] = "piyomaru 1.23\n";
+/// The text of --version: "piyomaru" and the version the build gives.
+extern const char* const kVersionText;
 
 }  // namespace piyomaru
