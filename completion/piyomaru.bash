@@ -32,7 +32,7 @@ _piyomaru() {
       replies=(--format=csv --format=json)
       ;;
     --*)
-      replies=(--format=csv --format=json)
+      replies=(--format=csv --format=json --check --trim-names)
       ((position == 1)) && replies+=(--help --version)
       ;;
     -[Dd]*)
@@ -56,7 +56,7 @@ _piyomaru() {
       done < <(compgen -c -- "${cur:2}")
       ;;
     -*)
-      replies=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json)
+      replies=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names)
       ((position == 1)) && replies+=(--help --version)
       ;;
     *)

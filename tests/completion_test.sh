@@ -57,11 +57,13 @@ check() {  # LINE EXPECTED [OPTION]
   fi
 }
 
-switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json)
+switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names)
+long=(--format=csv --format=json --check --trim-names)
 check "piyomaru -" "$(words "${switches[@]}" --help --version)"
 check "piyomaru -K -" "$(words "${switches[@]}")"
-check "piyomaru --" "$(words --format=csv --format=json --help --version)"
-check "piyomaru -K --" "$(words --format=csv --format=json)"
+check "piyomaru --" "$(words "${long[@]}" --help --version)"
+check "piyomaru -K --" "$(words "${long[@]}")"
+check "piyomaru --check --t" "--trim-names"
 # bash replaces only what follows the '=' of the word.
 check "piyomaru --format=" "$(words csv json)"
 check "piyomaru --format=j" "json"
