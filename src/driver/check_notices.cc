@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "core/sjis_literal.h"
 #include "driver/diagnostics.h"
+#include "driver/messages.h"
 #include "input/layout_diagnosis.h"
 #include "input/parse_result_line.h"
 #include "platform/control_bytes.h"
@@ -12,6 +12,7 @@
 #include "ranking/sort_entry_table.h"
 #include "report/cut_figures.h"
 #include "report/table_header.h"
+#include "report/table_texts.h"
 #include "text/decimal.h"
 #include "text/line_bytes.h"
 #include "text/characters.h"
@@ -35,9 +36,9 @@ void notice(RunState& run, const std::string& text) {
 
 std::string number(long long value) { return std::to_string(value); }
 
-// A file and a line, as the notices name them: "FILE" 12 行目.
+// A file and a line, as the notices name them (kNoticePlace).
 std::string where(const RunState& run, std::size_t file, std::size_t line) {
-  return "\"" + run.check.files[file] + "\" " + number(static_cast<long long>(line)) + sjis<" 行目">;
+  return formatMessage(kNoticePlace, {run.check.files[file], number(static_cast<long long>(line))});
 }
 
 std::string where(const RunState& run, const EntrySource& source) { return where(run, source.file, source.line); }
@@ -65,20 +66,20 @@ std::string mergeKey(const RunState& run, const EntryRecord& entry) {
 
 const char* layoutName(TableLayout layout) {
   switch (layout) {
-    case TableLayout::kWide: return sjis<"広い表の行">;
-    case TableLayout::kStandard: return sjis<"標準の行">;
-    default: return sjis<"順位なしの行">;
+    case TableLayout::kWide: return kNoticeWideLine;
+    case TableLayout::kStandard: return kNoticeStandardLine;
+    default: return kNoticeUnrankedLine;
   }
 }
 
 const char* expectation(ColumnClass what) {
   switch (what) {
     case kBar: return "'|'";
-    case kDigit: return sjis<"数字">;
-    case kDigitOrSpace: return sjis<"数字か空白">;
+    case kDigit: return kNoticeDigit;
+    case kDigitOrSpace: return kNoticeDigitOrSpace;
     case kHyphen: return "'-'";
-    case kDigitSpaceOrHyphen: return sjis<"数字か空白か'-'">;
-    default: return sjis<"数字か'-'">;
+    case kDigitSpaceOrHyphen: return kNoticeDigitSpaceOrHyphen;
+    default: return kNoticeDigitOrHyphen;
   }
 }
 
@@ -105,8 +106,7 @@ void checkSaturation(RunState& run, const std::string& place, const EntryRecord&
   if (score != INT16_MAX && score != INT16_MIN) return;
   const auto value = static_cast<long long>(scoreFormulaValue(run.formula, entry, credits));
   if (value >= INT16_MIN && value <= INT16_MAX) return;
-  notice(run, std::string(what) + sjis<"が振り切れたよ(・_・) - "> + place + ": " + entryName(run, entry) + sjis<" の式の値 "> +
-                  number(value) + sjis<" は "> + number(score) + sjis<" になります">);
+  notice(run, formatMessage(kNoticeSaturated, {what, place, entryName(run, entry), number(value), number(score)}));
 }
 
 }  // namespace
@@ -120,15 +120,13 @@ void checkSwitches(RunState& run, const std::vector<std::string>& args, std::siz
     if (letter != 'L' && letter != 'l' && letter != 'G' && letter != 'g') continue;
     const int32_t value = parseDecimal(std::string_view(arg).substr(2));
     if (value >= INT16_MIN && value <= INT16_MAX) continue;
-    notice(run, sjis<"スイッチの値が範囲の外だよ(・_・) - '"> + shownText(run, arg) + "': " + number(value) +
-                    sjis<" は 65536 で割った余りの "> + number(low16(value)) + sjis<" になります">);
+    notice(run, formatMessage(kNoticeSwitchValue, {shownText(run, arg), number(value), number(low16(value))}));
   }
   if (run.settings.sortKeys) {
     const std::string& keys = *run.settings.sortKeys;
     for (std::size_t position : idleSortKeys(keys))
-      notice(run, sjis<"並べかえのキーにならないよ(・_・) - '-S"> + shownText(run, keys) + sjis<"' の "> +
-                      number(static_cast<long long>(position + 1)) + sjis<" 文字目 "> +
-                      shownByte(static_cast<unsigned char>(keys[position])) + sjis<" では並びません">);
+      notice(run, formatMessage(kNoticeIdleSortKey, {shownText(run, keys), number(static_cast<long long>(position + 1)),
+                                                     shownByte(static_cast<unsigned char>(keys[position]))}));
   }
 }
 
@@ -137,10 +135,12 @@ void checkFormula(RunState& run) {
   if (!s.check || !s.formula) return;
   std::string origin;
   switch (s.formulaOrigin) {
-    case FormulaOrigin::kCommandLine: origin = sjis<"-C の式">; break;
-    case FormulaOrigin::kEnvironmentFile: origin = sjis<"環境ふぁいる\""> + shownText(run, s.formulaFileName) + sjis<"\"の式">; break;
-    case FormulaOrigin::kHostSettings: origin = sjis<"設定ファイル\""> + shownText(run, s.formulaFileName) + sjis<"\"の式">; break;
-    case FormulaOrigin::kBuiltIn: origin = sjis<"既定の式">; break;
+    case FormulaOrigin::kCommandLine: origin = kNoticeFormulaOfSwitch; break;
+    case FormulaOrigin::kEnvironmentFile:
+      origin = formatMessage(kNoticeFormulaOfEnvironment, {shownText(run, s.formulaFileName)});
+      break;
+    case FormulaOrigin::kHostSettings: origin = formatMessage(kNoticeFormulaOfHost, {shownText(run, s.formulaFileName)}); break;
+    case FormulaOrigin::kBuiltIn: origin = kNoticeFormulaBuiltIn; break;
   }
   std::string_view text = *s.formula;
   text = text.substr(0, text.find('\0'));  // the formula ends at a NUL
@@ -149,8 +149,7 @@ void checkFormula(RunState& run) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if ((byte >= '0' && byte <= '9') || byte == ' ' || isFormulaSymbol(byte)) continue;
-    notice(run, sjis<"式の文字を読み飛ばすよ(・_・) - "> + origin + " " + number(static_cast<long long>(i + 1)) +
-                    sjis<" 文字目: "> + shownByte(byte));
+    notice(run, formatMessage(kNoticeFormulaByte, {origin, number(static_cast<long long>(i + 1)), shownByte(byte)}));
   }
 }
 
@@ -158,9 +157,9 @@ void checkMatches(RunState& run, const ResultFileMatches& matches) {
   if (!run.settings.check) return;
   using Problem = ResultFileMatches::Problem;
   if (matches.problem == Problem::kNoMatch)
-    notice(run, sjis<"どのふぁいるにも当たらないよ(・_・) - \""> + shownText(run, matches.name) + "\"");
+    notice(run, formatMessage(kNoticeNoMatch, {shownText(run, matches.name)}));
   else if (matches.problem == Problem::kNoDirectory)
-    notice(run, sjis<"ディレクトリがないよ(・_・) - \""> + shownText(run, matches.name) + "\": " + matches.reason);
+    notice(run, formatMessage(kNoticeNoDirectory, {shownText(run, matches.name), matches.reason}));
 }
 
 std::size_t checkFileStarted(RunState& run, const std::string& path) {
@@ -171,8 +170,7 @@ std::size_t checkFileStarted(RunState& run, const std::string& path) {
 void checkPiece(RunState& run, std::size_t file, std::size_t line, std::string_view piece) {
   const std::size_t nul = piece.find('\0');
   if (nul == std::string_view::npos) return;
-  notice(run, sjis<"NUL で行が切れたよ(・_・) - "> + where(run, file, line) + ": " +
-                  number(static_cast<long long>(nul + 1)) + sjis<" バイト目から後は読まれません">);
+  notice(run, formatMessage(kNoticeNul, {where(run, file, line), number(static_cast<long long>(nul + 1))}));
 }
 
 void CheckedLines::read(std::string_view piece) {
@@ -189,16 +187,16 @@ void CheckedLines::untaken(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   if (!resemblesTableLine(text) || isRuleLine(text) || isOwnLabelLine(text)) return;
   const LayoutMiss miss = closestLayout(text);
-  const std::string found = miss.found < 0 ? std::string(sjis<"行の終わり">) : shownByte(miss.found);
-  notice(run, sjis<"表の行になれなかったよ(・_・) - "> + where(run, file, line) + ": " + layoutName(miss.layout) +
-                  sjis<"にいちばん近いけど "> + number(static_cast<long long>(miss.column + 1)) + sjis<" 桁目は"> +
-                  expectation(miss.expected) + sjis<"のはずが "> + found);
+  const std::string found = miss.found < 0 ? std::string(kNoticeLineEnd) : shownByte(miss.found);
+  notice(run, formatMessage(kNoticeNotATableLine, {where(run, file, line), layoutName(miss.layout),
+                                                   number(static_cast<long long>(miss.column + 1)),
+                                                   expectation(miss.expected), found}));
 }
 
 void checkEntry(RunState& run, const ParseContext& context, const CheckedLines& lines, const EntryRecord& entry) {
   const std::string place = where(run, lines.file, lines.line);
-  checkSaturation(run, place, entry, sjis<"得点">, entry.score, entry.credits);
-  checkSaturation(run, place, entry, sjis<"基本点">, entry.baseScore, run.settings.baseCredits);
+  checkSaturation(run, place, entry, kFigureScore, entry.score, entry.credits);
+  checkSaturation(run, place, entry, kFigureBaseScore, entry.baseScore, run.settings.baseCredits);
   if (run.settings.bonusTable.empty() || lines.wideLine.empty()) return;
   const WideLineKey key = wideLineCorrectionKey(lines.wideLine);
   const BonusRecord* first = run.settings.bonusTable.data();
@@ -221,18 +219,17 @@ void checkMerge(RunState& run, const CheckedLines& lines, const EntryRecord& ent
   std::string reason;
   switch (failure) {
     case FilterFailure::kTooFewBouts:
-      reason = sjis<"戦数 "> + number(entry.bouts) + sjis<" は -L"> + number(s.minBouts) + sjis<" より少ない">;
+      reason = formatMessage(kNoticeTooFewBouts, {number(entry.bouts), number(s.minBouts)});
       break;
     case FilterFailure::kTooManyBouts:
-      reason = sjis<"戦数 "> + number(entry.bouts) + sjis<" は -G"> + number(s.maxBouts) + sjis<" より多い">;
+      reason = formatMessage(kNoticeTooManyBouts, {number(entry.bouts), number(s.maxBouts)});
       break;
-    default: reason = sjis<"パイロットがいない (-K)">; break;
+    default: reason = kNoticeNoPilot; break;
   }
-  notice(run, sjis<"えんとりーを外したよ(・_・) - "> + where(run, file, line) + ": " + entryName(run, entry) + " " + reason);
+  notice(run, formatMessage(kNoticeDropped, {where(run, file, line), entryName(run, entry), reason}));
   auto earlier = run.check.keySources.find(key);
   if (earlier == run.check.keySources.end()) return;
-  notice(run, sjis<"前のえんとりーも消えたよ(・_・) - "> + where(run, earlier->second) + ": " + entryName(run, entry) + sjis<" は "> +
-                  where(run, file, line) + sjis<" で外れました">);
+  notice(run, formatMessage(kNoticeEarlierGone, {where(run, earlier->second), entryName(run, entry), where(run, file, line)}));
   run.check.keySources.erase(earlier);
 }
 
@@ -240,8 +237,7 @@ void checkFileEnd(RunState& run, std::size_t file, WatchedByteSource& source) {
   if (!source.endedByCtrlZ()) return;
   const uint64_t unread = source.bytesAfterCtrlZ();
   if (unread == 0) return;  // a Ctrl-Z as the last byte is the old end-of-file mark
-  notice(run, sjis<"Ctrl-Z でふぁいるが終わったよ(・_・) - "> + where(run, file, source.ctrlZLine()) + sjis<": 後の "> +
-                  number(static_cast<long long>(unread)) + sjis<" バイトは読まれません">);
+  notice(run, formatMessage(kNoticeCtrlZ, {where(run, file, source.ctrlZLine()), number(static_cast<long long>(unread))}));
 }
 
 void releaseHeldNotices(RunState& run) {
@@ -256,16 +252,15 @@ void checkFinalTable(RunState& run, const std::vector<EntryRecord*>& entries) {
   for (std::size_t i = 0; i < s.bonusTable.size(); ++i) {
     if (run.check.correctionUsed[i]) continue;
     const BonusRecord& record = s.bonusTable[i];
-    notice(run, sjis<"補正がどの広い行にも当たらなかったよ(・_・) - \""> + shownText(run, s.environmentFileName) + "\" " +
-                    number(static_cast<long long>(run.check.correctionLines[i])) + sjis<" 行目: "> +
-                    quotedName(record.owner) + " / " + quotedName(record.pilot));
+    notice(run, formatMessage(kNoticeUnusedCorrection,
+                              {shownText(run, s.environmentFileName), number(static_cast<long long>(run.check.correctionLines[i])),
+                               quotedName(record.owner), quotedName(record.pilot)}));
   }
   // Only the printed table cuts figures; CSV, JSON and the hand-off carry them whole.
   if (!s.outputProgram && s.tableFormat == TableFormat::kTable) {
     for (const EntryRecord* entry : entries)
       for (const CutFigure& figure : cutFigures(s.layout, *entry))
-        notice(run, sjis<"表の欄に入りきらないよ(・_・) - "> + entryName(run, *entry) + sjis<" の"> + figure.label + " " +
-                        figure.full + sjis<" は表では "> + figure.shown + sjis<" と出ます">);
+        notice(run, formatMessage(kNoticeCutFigure, {entryName(run, *entry), figure.label, figure.full, figure.shown}));
   }
   // Keys that differ only in trailing blanks: the same owner read from a
   // wide or unranked line (padded) and from a standard line (as written).
@@ -277,8 +272,7 @@ void checkFinalTable(RunState& run, const std::vector<EntryRecord*>& entries) {
     if (inserted) continue;
     const EntrySource first = run.check.keySources[mergeKey(run, *it->second)];
     const EntrySource second = run.check.keySources[mergeKey(run, *entry)];
-    notice(run, sjis<"同じ名前が二人いるよ(・_・) - "> + entryName(run, *entry) + ": " + where(run, first) + sjis<" と "> +
-                    where(run, second) + sjis<" (後ろの空白だけがちがう。--trim-names でまとまります)">);
+    notice(run, formatMessage(kNoticeSameName, {entryName(run, *entry), where(run, first), where(run, second)}));
   }
 }
 

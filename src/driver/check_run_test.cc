@@ -140,6 +140,18 @@ TEST(Check, EachThingPassedOverGetsItsNotice) {
   }
 }
 
+// A later line of an owner replaces the earlier entry; when the later one is
+// dropped, the earlier one is gone too, and both notices say so.
+TEST(Check, ADroppedEntryTellsOfTheEarlierOneItTookAway) {
+  FakeFileSystem fs;
+  fs.addFile("r.txt", standardLine("A", "P", "K") + standardLine("A", "P", "K", "  5  312--"));
+  RunResult r = run(fs, {"--check", "-L10", "r.txt"});
+  EXPECT_NE(r.err.find(kPrefix + sjis<"えんとりーを外したよ(・_・) - \"r.txt\" 2 行目: 'A' 戦数 5 は -L10 より少ない\n"> + kPrefix +
+                       sjis<"前のえんとりーも消えたよ(・_・) - \"r.txt\" 1 行目: 'A' は \"r.txt\" 2 行目 で外れました\n">),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(Check, ATablePrintedByTheProgramReadsInWithoutANotice) {
   FakeFileSystem fs;
   fs.addFile("r.txt", "The season\n\n" + standardLine(sjis<"やまだ">, "KEN", "GALAHAD") + wideLine("A", "P", "K") +

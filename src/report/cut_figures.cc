@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/sjis_literal.h"
+#include "report/table_texts.h"
 
 namespace piyomaru {
 namespace {
@@ -27,10 +27,10 @@ void checkFloating(std::vector<CutFigure>& cut, const char* label, double value,
 }
 
 void checkRecord(std::vector<CutFigure>& cut, const EntryRecord& entry) {
-  checkInteger(cut, sjis<"戦数">, entry.bouts, 3);
-  checkInteger(cut, sjis<"勝数">, entry.wins, 3);
-  checkInteger(cut, sjis<"グレード">, entry.grade, 2);
-  if (entry.recordExtra != -1) checkInteger(cut, sjis<"記録の四つめ">, entry.recordExtra, 2);
+  checkInteger(cut, kFigureBouts, entry.bouts, 3);
+  checkInteger(cut, kFigureWins, entry.wins, 3);
+  checkInteger(cut, kFigureGrade, entry.grade, 2);
+  if (entry.recordExtra != -1) checkInteger(cut, kFigureRecordExtra, entry.recordExtra, 2);
 }
 
 }  // namespace
@@ -38,25 +38,25 @@ void checkRecord(std::vector<CutFigure>& cut, const EntryRecord& entry) {
 std::vector<CutFigure> cutFigures(Layout layout, const EntryRecord& entry) {
   std::vector<CutFigure> cut;
   if (layout == Layout::kO) {
-    checkInteger(cut, sjis<"戦数">, entry.bouts, 2);
-    checkInteger(cut, sjis<"勝数">, entry.wins, 2);
-    checkInteger(cut, sjis<"Ｃr">, entry.credits, 5);
-    checkInteger(cut, sjis<"得点">, entry.score, 4);
+    checkInteger(cut, kFigureBouts, entry.bouts, 2);
+    checkInteger(cut, kFigureWins, entry.wins, 2);
+    checkInteger(cut, kFigureCredits, entry.credits, 5);
+    checkInteger(cut, kFigureScore, entry.score, 4);
     return cut;
   }
   checkRecord(cut, entry);
-  checkInteger(cut, sjis<"Ｃr">, entry.credits, 5);
+  checkInteger(cut, kFigureCredits, entry.credits, 5);
   switch (layout) {
     case Layout::kW:
-      checkInteger(cut, sjis<"得点">, entry.score, 4);
-      checkFloating(cut, sjis<"勝率">, entry.winRate * 100.0, 3, 7);
-      checkFloating(cut, sjis<"ﾌｸﾞﾁﾘ">, entry.fuguchiri, 3, 7);
+      checkInteger(cut, kFigureScore, entry.score, 4);
+      checkFloating(cut, kFigureWinRate, entry.winRate * 100.0, 3, 7);
+      checkFloating(cut, kFigureFuguchiri, entry.fuguchiri, 3, 7);
       break;
-    case Layout::kA: checkFloating(cut, sjis<"勝率">, entry.winRate * 100.0, 1, 5); break;
-    case Layout::kB: checkInteger(cut, sjis<"基本点">, entry.baseScore, 4); break;
-    case Layout::kF: checkFloating(cut, sjis<"ﾌｸﾞﾁﾘ">, entry.fuguchiri, 2, 5); break;
+    case Layout::kA: checkFloating(cut, kFigureWinRate, entry.winRate * 100.0, 1, 5); break;
+    case Layout::kB: checkInteger(cut, kFigureBaseScore, entry.baseScore, 4); break;
+    case Layout::kF: checkFloating(cut, kFigureFuguchiri, entry.fuguchiri, 2, 5); break;
     case Layout::kN: break;
-    default: checkInteger(cut, sjis<"得点">, entry.score, 4); break;
+    default: checkInteger(cut, kFigureScore, entry.score, 4); break;
   }
   return cut;
 }

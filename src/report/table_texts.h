@@ -1,8 +1,8 @@
 #pragma once
 
-// The ranking table's own texts: its labels and the full-width place digits,
-// written in UTF-8 and turned into their code page 932 bytes while compiling.
-// Each label line has the width of the rows of its layout, with its
+// The ranking table's own texts: its labels, the full-width place digits and
+// the names of its figures, written in UTF-8 and turned into their code page
+// 932 bytes while compiling. Each label line has the width of the rows of its layout, with its
 // separators at the rows' "|" positions.
 
 #include "core/sjis_literal.h"
@@ -24,5 +24,16 @@ inline constexpr const auto& kLabelsO = sjis<"    オーナー    |    パイロ
 
 /// The places one to nine as full-width digits, two bytes each.
 inline constexpr const auto& kFullWidthPlaces = sjis<"１２３４５６７８９">;
+
+/// The figures of an entry as --check names them when a column cuts one.
+inline constexpr const auto& kFigureBouts = sjis<"戦数">;
+inline constexpr const auto& kFigureWins = sjis<"勝数">;
+inline constexpr const auto& kFigureGrade = sjis<"グレード">;
+inline constexpr const auto& kFigureRecordExtra = sjis<"記録の四つめ">;
+inline constexpr const auto& kFigureCredits = sjis<"Ｃr">;
+inline constexpr const auto& kFigureScore = sjis<"得点">;
+inline constexpr const auto& kFigureWinRate = sjis<"勝率">;
+inline constexpr const auto& kFigureFuguchiri = sjis<"ﾌｸﾞﾁﾘ">;
+inline constexpr const auto& kFigureBaseScore = sjis<"基本点">;
 
 }  // namespace piyomaru
