@@ -3,8 +3,8 @@
 # Switches come first, each a '-' and a letter (either case) with its value
 # right after the letter: the letters themselves, the layouts after -D, the
 # rank forms after -R, a file after -E and a program after -O, and the long
-# options. From the first argument that is not a switch on, every argument is
-# a result file, and only file names are offered.
+# options. From the first argument that is not a switch on, or after "--",
+# every argument is a result file, and only file names are offered.
 
 _piyomaru() {
   # The words up to the cursor, split at blanks only: bash's own words are
@@ -20,7 +20,7 @@ _piyomaru() {
 
   local word position=${#words[@]}
   for word in "${words[@]:1}"; do
-    if [[ $word != -* ]]; then
+    if [[ $word != -* || $word == -- ]]; then
       _piyomaru_files "$cur"
       return
     fi
@@ -32,7 +32,7 @@ _piyomaru() {
       replies=(--format=csv --format=json)
       ;;
     --*)
-      replies=(--format=csv --format=json --check --trim-names)
+      replies=(--format=csv --format=json --check --trim-names --)
       ((position == 1)) && replies+=(--help --version)
       ;;
     -[Dd]*)
@@ -56,7 +56,7 @@ _piyomaru() {
       done < <(compgen -c -- "${cur:2}")
       ;;
     -*)
-      replies=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names)
+      replies=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names --)
       ((position == 1)) && replies+=(--help --version)
       ;;
     *)

@@ -57,8 +57,8 @@ check() {  # LINE EXPECTED [OPTION]
   fi
 }
 
-switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names)
-long=(--format=csv --format=json --check --trim-names)
+switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names --)
+long=(--format=csv --format=json --check --trim-names --)
 check "piyomaru -" "$(words "${switches[@]}" --help --version)"
 check "piyomaru -K -" "$(words "${switches[@]}")"
 check "piyomaru --" "$(words "${long[@]}" --help --version)"
@@ -80,6 +80,9 @@ check "piyomaru -SK " "$(compgen -f -- "" | LC_ALL=C sort)" "-o filenames"
 check "piyomaru -SK w" "wide.txt" "-o filenames"
 check "piyomaru -SK wide.txt -" "-Osh" "-o filenames"
 check "piyomaru standard.txt -D" ""
+# After "--" every argument is a result file, even one that looks like a switch.
+check "piyomaru -SK -- -" "-Osh" "-o filenames"
+check "piyomaru -- -D" ""
 
 if ((failures > 0)); then
   echo "$failures completion cases failed"
