@@ -1,0 +1,248 @@
+#include "text/utf8_to_cp932.h"
+
+#include <algorithm>
+
+#include "text/unicode_tables.h"
+
+namespace piyomaru {
+namespace {
+
+using namespace unicode;
+
+// Hangul syllables compose and decompose by rule, not by table.
+constexpr char32_t kSyllableBase = 0xAC00, kLeadingBase = 0x1100, kVowelBase = 0x1161, kTrailingBase = 0x11A7;
+constexpr char32_t kVowelCount = 21, kTrailingCount = 28, kSyllableCount = 11172;
+constexpr char32_t kLeadingCount = 19;
+
+// A segment holds at most this many characters before it is written out
+// anyway, so that a run of combining marks costs no more than a short one
+// (the stream-safe limit of normalization is 30 marks).
+constexpr std::size_t kMaxSegment = 32;
+
+bool inRanges(const CodeRange* ranges, std::size_t count, char32_t c) {
+  const CodeRange* end = ranges + count;
+  const CodeRange* r = std::upper_bound(ranges, end, c, [](char32_t v, const CodeRange& x) { return v < x.first; });
+  return r != ranges && c <= (r - 1)->last;
+}
+
+uint8_t combiningClassOf(char32_t c) {
+  if (c < 0x300) return 0;
+  const CombiningClassRange* end = kCombiningClasses + kCombiningClassCount;
+  const CombiningClassRange* r = std::upper_bound(
+      kCombiningClasses, end, c, [](char32_t v, const CombiningClassRange& x) { return v < x.first; });
+  return r != kCombiningClasses && c <= (r - 1)->last ? (r - 1)->combiningClass : 0;
+}
+
+// Whether `c` may join the character before it in a composition.
+bool composesWithPrevious(char32_t c) {
+  if (c >= kVowelBase && c < kVowelBase + kVowelCount) return true;
+  if (c > kTrailingBase && c < kTrailingBase + kTrailingCount) return true;
+  return std::binary_search(kCompositionSeconds, kCompositionSeconds + kCompositionSecondCount, c);
+}
+
+// A character that normalization leaves as it is and that nothing before it
+// can join: the common case, decided by one bit.
+bool isPlainStarter(char32_t c) {
+  return c < 0x80 || (c < 0x10000 && !((kNormalizationCheck[c >> 3] >> (c & 7)) & 1));
+}
+
+void decomposeInto(char32_t c, std::vector<char32_t>& out) {
+  if (c >= kSyllableBase && c < kSyllableBase + kSyllableCount) {
+    const char32_t index = c - kSyllableBase;
+    out.push_back(kLeadingBase + index / (kVowelCount * kTrailingCount));
+    out.push_back(kVowelBase + index % (kVowelCount * kTrailingCount) / kTrailingCount);
+    if (index % kTrailingCount) out.push_back(kTrailingBase + index % kTrailingCount);
+    return;
+  }
+  const Decomposition* end = kDecompositions + kDecompositionCount;
+  const Decomposition* d = std::lower_bound(kDecompositions, end, c,
+                                            [](const Decomposition& x, char32_t v) { return x.codePoint < v; });
+  if (d == end || d->codePoint != c) {
+    out.push_back(c);
+    return;
+  }
+  out.insert(out.end(), kDecompositionPool + d->offset, kDecompositionPool + d->offset + d->length);
+}
+
+// The character that `first` and `second` compose to, or 0.
+char32_t composePair(char32_t first, char32_t second) {
+  if (first >= kLeadingBase && first < kLeadingBase + kLeadingCount && second >= kVowelBase &&
+      second < kVowelBase + kVowelCount)
+    return kSyllableBase + ((first - kLeadingBase) * kVowelCount + (second - kVowelBase)) * kTrailingCount;
+  if (first >= kSyllableBase && first < kSyllableBase + kSyllableCount && (first - kSyllableBase) % kTrailingCount == 0 &&
+      second > kTrailingBase && second < kTrailingBase + kTrailingCount)
+    return first + (second - kTrailingBase);
+  const Composition* end = kCompositions + kCompositionCount;
+  const Composition* p = std::lower_bound(kCompositions, end, Composition{first, second, 0},
+                                          [](const Composition& a, const Composition& b) {
+                                            return a.first != b.first ? a.first < b.first : a.second < b.second;
+                                          });
+  return p != end && p->first == first && p->second == second ? p->composed : 0;
+}
+
+// Normalization form C of one segment: full canonical decomposition, marks
+// in canonical order, then every pair composed that a mark of the same or a
+// lower class between does not block.
+void composeSegment(std::vector<char32_t>& text) {
+  std::vector<char32_t> d;
+  d.reserve(text.size() + 4);
+  for (char32_t c : text) decomposeInto(c, d);
+  for (std::size_t i = 1; i < d.size(); ++i) {
+    for (std::size_t j = i; j > 0; --j) {
+      const uint8_t cls = combiningClassOf(d[j]);
+      if (cls == 0 || combiningClassOf(d[j - 1]) <= cls) break;
+      std::swap(d[j], d[j - 1]);
+    }
+  }
+  std::size_t starter = 0;
+  int lastClass = combiningClassOf(d[0]) ? 256 : 0;  // a text that begins with a mark composes nothing onto it
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < d.size(); ++i) {
+    const char32_t c = d[i];
+    const int cls = combiningClassOf(c);
+    const char32_t composite = composePair(d[starter], c);
+    if (composite && (lastClass < cls || lastClass == 0)) {
+      d[starter] = composite;
+      continue;
+    }
+    if (cls == 0) starter = kept;
+    lastClass = cls;
+    d[kept++] = c;
+  }
+  d.resize(kept);
+  text.swap(d);
+}
+
+}  // namespace
+
+void Utf8ToCp932::encode(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  if (c < 0x10000) {
+    const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
+    if (form != kNoCp932Form) {
+      if (form >= 0x100) out += static_cast<char>(form >> 8);
+      out += static_cast<char>(form & 0xFF);
+      return;
+    }
+  }
+  ++replaced_;
+  if (inRanges(kFormatRanges, kFormatRangeCount, c)) return;  // zero width: nothing to keep a column for
+  if (inRanges(kWideRanges, kWideRangeCount, c))
+    out += "\x81\x48";  // ？, two columns like the character it stands for
+  else
+    out += '?';
+}
+
+void Utf8ToCp932::flushSegment(std::string& out) {
+  if (segment_.empty()) return;
+  if (segment_.size() > 1 || !isPlainStarter(segment_[0])) composeSegment(segment_);
+  for (char32_t c : segment_) encode(c, out);
+  segment_.clear();
+}
+
+void Utf8ToCp932::takeCodePoint(char32_t c, std::string& out) {
+  if (!started_) {
+    started_ = true;
+    if (c == 0xFEFF) return;  // the byte-order mark
+  }
+  if (isPlainStarter(c) || segment_.size() >= kMaxSegment ||
+      (combiningClassOf(c) == 0 && !composesWithPrevious(c)))
+    flushSegment(out);
+  segment_.push_back(c);
+}
+
+void Utf8ToCp932::takeInvalidBytes(std::size_t count, std::string& out) {
+  started_ = true;
+  invalidBytes_ += count;
+  replaced_ += count;
+  flushSegment(out);
+  out.append(count - 1, '?');
+  segment_.push_back(U'?');
+}
+
+void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (continuationsNeeded_ == 0) {
+      const unsigned char b = p[i];
+      if (b < 0x80) {
+        // A run of ASCII goes straight through; only its last byte waits, as
+        // a mark may follow it.
+        std::size_t j = i + 1;
+        while (j < n && p[j] < 0x80) ++j;
+        started_ = true;
+        flushSegment(out);
+        out.append(bytes.data() + i, j - i - 1);
+        segment_.push_back(p[j - 1]);
+        i = j;
+        continue;
+      }
+      ++i;
+      low_ = 0x80;
+      high_ = 0xBF;
+      // Lead bytes and the first continuation byte they allow: no overlong
+      // forms, no surrogates, nothing past U+10FFFF.
+      if (b >= 0xC2 && b <= 0xDF) {
+        continuationsNeeded_ = 1;
+        sequence_ = b & 0x1F;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        continuationsNeeded_ = 2;
+        sequence_ = b & 0x0F;
+        if (b == 0xE0) low_ = 0xA0;
+        if (b == 0xED) high_ = 0x9F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        continuationsNeeded_ = 3;
+        sequence_ = b & 0x07;
+        if (b == 0xF0) low_ = 0x90;
+        if (b == 0xF4) high_ = 0x8F;
+      } else {
+        takeInvalidBytes(1, out);
+        continue;
+      }
+      sequenceBytes_ = 1;
+      continue;
+    }
+    const unsigned char b = p[i];
+    if (b < low_ || b > high_) {
+      // The sequence breaks off: its bytes so far are invalid, and this byte
+      // is read again as the start of a character.
+      takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), out);
+      continuationsNeeded_ = 0;
+      continue;
+    }
+    ++i;
+    sequence_ = sequence_ << 6 | (b & 0x3F);
+    low_ = 0x80;
+    high_ = 0xBF;
+    ++sequenceBytes_;
+    if (--continuationsNeeded_ == 0) {
+      multiByte_ = true;
+      takeCodePoint(sequence_, out);
+    }
+  }
+}
+
+void Utf8ToCp932::finish(std::string& out) {
+  if (continuationsNeeded_ > 0) {
+    takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), out);
+    continuationsNeeded_ = 0;
+  }
+  flushSegment(out);
+}
+
+std::string utf8ToCp932(std::string_view text, std::size_t* replaced) {
+  Utf8ToCp932 converter;
+  std::string out;
+  out.reserve(text.size());
+  converter.convert(text, out);
+  converter.finish(out);
+  if (replaced) *replaced = converter.replaced();
+  return out;
+}
+
+}  // namespace piyomaru
