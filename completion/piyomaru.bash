@@ -27,12 +27,21 @@ _piyomaru() {
   done
 
   local -a replies=()
+  local -a long=(--format=csv --format=json --format=markdown --format=html --input-encoding= --title= --check
+                 --trim-names --)
   case $cur in
     --format=*)
-      replies=(--format=csv --format=json)
+      replies=(--format=csv --format=json --format=markdown --format=html)
+      ;;
+    --input-encoding=*)
+      replies=(--input-encoding=sjis --input-encoding=utf-8 --input-encoding=auto)
+      ;;
+    --title=*)
+      # Free text: nothing to offer.
+      return
       ;;
     --*)
-      replies=(--format=csv --format=json --check --trim-names --)
+      replies=("${long[@]}")
       ((position == 1)) && replies+=(--help --version)
       ;;
     -[Dd]*)
@@ -56,7 +65,7 @@ _piyomaru() {
       done < <(compgen -c -- "${cur:2}")
       ;;
     -*)
-      replies=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names --)
+      replies=(-A -B -C -D -E -G -K -L -N -O -R -S -T "${long[@]}")
       ((position == 1)) && replies+=(--help --version)
       ;;
     *)
@@ -70,8 +79,8 @@ _piyomaru() {
   for reply in "${replies[@]}"; do
     [[ $reply == "$cur"* ]] && COMPREPLY+=("$reply")
   done
-  # A switch whose value follows its letter gets no space after it.
-  if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == -[BbCcDdEeGgLlOoRrSs] ]]; then
+  # A switch whose value follows its letter (or its '=') gets no space after it.
+  if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == -[BbCcDdEeGgLlOoRrSs] || ${COMPREPLY[0]} == --*= ]]; then
     compopt -o nospace
   fi
   _piyomaru_trim "$cur"

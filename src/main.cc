@@ -40,7 +40,12 @@ int runMain(int argc, char** argv) {
   if (choice.err == StreamEncoding::kUtf8) utf8Err.emplace(plainErr);
   OutputStream& out = utf8Out ? static_cast<OutputStream&>(*utf8Out) : plainOut;
   OutputStream& err = utf8Err ? static_cast<OutputStream&>(*utf8Err) : plainErr;
-  RunIo io{*fileSystem, *processes, out, err, utf8, choice.unknownName, utf8Out ? &plainOut : nullptr};
+  const char* inputEncoding = ::getenv("PIYOMARU_INPUT_ENCODING");
+  // Text for people follows the rule of a terminal even when redirected.
+  const StreamEncoding information = chooseStreamEncodings(true, true, utf8, ::getenv).out;
+  RunIo io{*fileSystem, *processes, out, err, utf8, choice.unknownName,
+           inputEncoding && *inputEncoding ? std::optional<std::string>(inputEncoding) : std::nullopt, information,
+           utf8Out ? &plainOut : nullptr};
   int status = runPiyomaru(args, io);
   out.flush();
   err.flush();

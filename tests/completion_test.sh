@@ -57,16 +57,22 @@ check() {  # LINE EXPECTED [OPTION]
   fi
 }
 
-switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T --format=csv --format=json --check --trim-names --)
-long=(--format=csv --format=json --check --trim-names --)
+long=(--format=csv --format=json --format=markdown --format=html --input-encoding= --title= --check --trim-names --)
+switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T "${long[@]}")
 check "piyomaru -" "$(words "${switches[@]}" --help --version)"
 check "piyomaru -K -" "$(words "${switches[@]}")"
 check "piyomaru --" "$(words "${long[@]}" --help --version)"
 check "piyomaru -K --" "$(words "${long[@]}")"
-check "piyomaru --check --t" "--trim-names"
+check "piyomaru --check --t" "$(words --title= --trim-names)"
 # bash replaces only what follows the '=' of the word.
-check "piyomaru --format=" "$(words csv json)"
+check "piyomaru --format=" "$(words csv json markdown html)"
 check "piyomaru --format=j" "json"
+check "piyomaru --format=m" "markdown"
+check "piyomaru --in" "--input-encoding=" "-o nospace"
+check "piyomaru --input-encoding=" "$(words sjis utf-8 auto)"
+check "piyomaru --input-encoding=u" "utf-8"
+check "piyomaru --ti" "--title=" "-o nospace"
+check "piyomaru --title=QZ" ""
 check "piyomaru -D" "$(words -DA -DB -DF -DN -DO -DW)"
 check "piyomaru -d" "$(words -dA -dB -dF -dN -dO -dW)"
 check "piyomaru -DW -R" "$(words -RH -RN)"

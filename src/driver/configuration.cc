@@ -1,5 +1,6 @@
 #include "driver/check_notices.h"
 #include "driver/diagnostics.h"
+#include "driver/input_files.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
 #include "input/environment_file.h"
@@ -25,21 +26,22 @@ constexpr HostSettingsFile kHostSettingsFiles[] = {
 };
 
 struct OpenedFile {
-  std::unique_ptr<ByteSource> source;  ///< null when the file did not open
-  std::string path;                    ///< the spelling found on disk
+  InputFile input;
+  bool opened = false;
+  std::string path;  ///< the spelling found on disk
 };
 
 // Opens the file a configuration setting names, with the DOS-disk spelling
-// rules. A file that exists but cannot be read is reported, never taken
-// silently for a missing one.
-OpenedFile openConfigurationFile(RunState& run, const std::string& name) {
+// rules, in `encoding`. A file that exists but cannot be read is reported,
+// never taken silently for a missing one.
+OpenedFile openConfigurationFile(RunState& run, const std::string& name, InputEncoding encoding) {
   OpenedFile file;
   std::optional<std::string> path = findFileIgnoringCase(run.io.fileSystem, name);
   if (!path) return file;
   file.path = *path;
   std::string error;
-  file.source = run.io.fileSystem.open(file.path, &error);
-  if (!file.source) reportUnreadableFile(run, file.path, error);
+  file.opened = openInputFile(run.io.fileSystem, file.path, false, encoding, &file.input, &error);
+  if (!file.opened) reportUnreadableFile(run, file.path, error);
   return file;
 }
 
@@ -86,10 +88,11 @@ void loadHostSettings(RunState& run) {
   PathParts parts = splitPath(run.settings.environmentFileName);
   for (const HostSettingsFile& host : kHostSettingsFiles) {
     std::string path = parts.drive + parts.directory + host.name;
-    OpenedFile file = openConfigurationFile(run, path);
-    if (!file.source) continue;
+    // The host game's own files are Shift-JIS, whatever the result files are.
+    OpenedFile file = openConfigurationFile(run, path, InputEncoding::kShiftJis);
+    if (!file.opened) continue;
     printMessage(run.io.err, true, formatMessage(host.readingMessage, {shownText(run, path)}));
-    TextStream stream(*file.source);
+    TextStream stream(file.input.raw());
     std::optional<std::string> formula = readHostFormula(stream, host.fieldsBeforeFormula);
     if (stream.failed()) {
       // Reading broke off: the field read may be cut short, so the file counts as one that did not open.
@@ -108,16 +111,16 @@ void loadHostSettings(RunState& run) {
 
 void loadConfiguration(RunState& run) {
   Settings& s = run.settings;
-  OpenedFile file = openConfigurationFile(run, s.environmentFileName);
-  if (file.source) {
+  OpenedFile file = openConfigurationFile(run, s.environmentFileName, s.inputEncoding);
+  if (file.opened) {
     printMessage(run.io.err, true, formatMessage(kMsgReadingEnvironment, {shownText(run, s.environmentFileName)}));
     std::optional<std::string> formulaBefore = s.formula;
     const FormulaOrigin originBefore = s.formulaOrigin;
     s.formulaFileName = s.environmentFileName;
     // The file's encoding is judged once it has been read, but told right
     // after its reading message: --check holds back its notices until then.
-    WatchedByteSource watched(*file.source, s.check);
-    TextStream stream(watched);
+    WatchedByteSource watched(file.input.raw(), s.check);
+    TextStream stream(file.input.readThrough(watched));
     std::size_t checked = 0;
     if (s.check) {
       checked = checkFileStarted(run, s.environmentFileName);
@@ -127,7 +130,7 @@ void loadConfiguration(RunState& run) {
     readEnvironmentFile(run, checked, stream);
     if (!stream.failed()) {
       if (s.check) checkFileEnd(run, checked, watched);
-      reportEncodingHint(run, shownText(run, s.environmentFileName), watched.hint());
+      reportEncodingNotices(run, shownText(run, s.environmentFileName), watched.hint(), file.input);
       if (s.check) {
         releaseHeldNotices(run);
         run.check.correctionUsed.assign(s.bonusTable.size(), 0);

@@ -12,6 +12,9 @@ inline constexpr const auto& kMessagePrefix = sjis<"ぴよまる  : ">;
 inline constexpr const auto& kBanner = sjis<"らんきんぐ管理ぷろぐらむ \"ぴよまる\"ver.1.23 95/02/19 ぽんたろ\n">;
 
 inline constexpr const auto& kMsgUnknownEncoding = sjis<"PIYOMARU_ENCODING がわかんない(T_T) - '%s'">;
+inline constexpr const auto& kMsgUnknownInputEncoding = sjis<"PIYOMARU_INPUT_ENCODING がわかんない(T_T) - '%s'">;
+inline constexpr const auto& kMsgReplacedCharacters =
+    sjis<"ふぁいるに Shift-JIS にない文字があったよ(・_・) - \"%s\": %s 文字を ? にしました">;
 inline constexpr const auto& kMsgUnknownSwitch = sjis<"スイッチがわかんない(T_T) - '%s'">;
 inline constexpr const auto& kMsgReadingEnvironment = sjis<"読み込み中 -> 環境ふぁいる\"%s\"">;
 inline constexpr const auto& kMsgReadingResults = sjis<"読み込み中 -> \"%s\"">;

@@ -6,12 +6,14 @@
 #include "driver/check_notices.h"
 #include "driver/diagnostics.h"
 #include "driver/handoff.h"
+#include "driver/input_files.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/usage.h"
 #include "input/read_entries.h"
 #include "platform/path.h"
+#include "platform/transcode.h"
 #include "ranking/sort_entry_table.h"
 #include "report/export_writer.h"
 #include "report/ranking_row.h"
@@ -45,16 +47,15 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
   // A file the directory search found may have become a FIFO since: it is
   // read only while it is still a regular file, never waited on. A name
   // given as it stands opens whatever it names (/dev/stdin, a FIFO).
-  std::unique_ptr<ByteSource> source =
-      foundBySearch ? run.io.fileSystem.openRegularFile(path, &error) : run.io.fileSystem.open(path, &error);
-  if (!source) {
+  InputFile file;
+  if (!openInputFile(run.io.fileSystem, path, foundBySearch, run.settings.inputEncoding, &file, &error)) {
     reportUnreadableFile(run, path, error);
     return;
   }
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
   const bool checking = run.settings.check;
-  WatchedByteSource watched(*source, checking);
-  TextStream stream(watched);
+  WatchedByteSource watched(file.raw(), checking);
+  TextStream stream(file.readThrough(watched));
   std::optional<CheckedLines> lines;
   if (checking) lines.emplace(run, checkFileStarted(run, path), stream);
   auto next = [&]() -> EntryRecord& { return nextQueuedEntry(queue); };
@@ -87,7 +88,7 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
     return;
   }
   if (checking) checkFileEnd(run, lines->file, watched);
-  reportEncodingHint(run, shownText(run, path), watched.hint());
+  reportEncodingNotices(run, shownText(run, path), watched.hint(), file);
 }
 
 // Every result file that the arguments name, in order, into the table.
@@ -149,9 +150,13 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
   checkStandardOutput(run, out);
 }
 
-// --help and --version, as the first argument, answer on standard output alone.
+// --help and --version, as the first argument, answer on standard output
+// alone, in UTF-8 when the locale is UTF-8.
 int printInformation(RunState& run, const char* text) {
-  run.io.out.write(text);
+  if (run.io.informationEncoding == StreamEncoding::kUtf8 && !run.io.rawOut)
+    run.io.out.write(cp932ToUtf8(text));
+  else
+    run.io.out.write(text);
   if (run.io.out.flush()) return kExitCompleted;
   printMessage(run.io.err, true, formatMessage(kMsgStdoutFailed, {run.io.out.errorText()}));
   return kExitFailure;
@@ -163,6 +168,13 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   printMessage(run.io.err, false, kBanner);
   if (run.io.unknownEncoding)
     printMessage(run.io.err, true, formatMessage(kMsgUnknownEncoding, {shownText(run, *run.io.unknownEncoding)}));
+  if (run.io.inputEncodingVariable) {
+    if (std::optional<InputEncoding> encoding = inputEncodingNamed(*run.io.inputEncodingVariable))
+      run.settings.inputEncoding = *encoding;
+    else
+      printMessage(run.io.err, true,
+                   formatMessage(kMsgUnknownInputEncoding, {shownText(run, *run.io.inputEncodingVariable)}));
+  }
   int unrecognised = 0;
   std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8, &unrecognised);
   // The run goes on past a switch it does not know, but does not end as a success.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
@@ -23,6 +24,12 @@ struct RunIo {
   /// A PIYOMARU_ENCODING value that names no encoding, warned of after the
   /// banner, or nothing.
   std::optional<std::string> unknownEncoding = {};
+  /// PIYOMARU_INPUT_ENCODING as the environment holds it: the input
+  /// encoding of the run unless a switch names another.
+  std::optional<std::string> inputEncodingVariable = {};
+  /// How --help and --version reach standard output: text for people,
+  /// they follow the locale (or PIYOMARU_ENCODING) even when redirected.
+  StreamEncoding informationEncoding = StreamEncoding::kShiftJis;
   /// Standard output without conversion, for output that is UTF-8 already
   /// (--format); null when `out` converts nothing.
   OutputStream* rawOut = nullptr;

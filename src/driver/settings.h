@@ -13,7 +13,11 @@ inline constexpr char kDefaultFormula[] = "G2000-@10\\F10*W10*D50*+++";
 inline constexpr char kDefaultEnvironmentFileName[] = "piyomaru.dat";
 
 /// What the output step writes on standard output.
-enum class TableFormat { kTable, kCsv, kJson };
+enum class TableFormat { kTable, kCsv, kJson, kMarkdown, kHtml };
+
+/// How result files and the environment file are read: as Shift-JIS, as
+/// UTF-8 converted to code page 932, or each file as its bytes suggest.
+enum class InputEncoding { kShiftJis, kUtf8, kAuto };
 
 /// Where the run's formula came from.
 enum class FormulaOrigin { kBuiltIn, kCommandLine, kEnvironmentFile, kHostSettings };
@@ -40,6 +44,8 @@ struct Settings {
   std::string formulaFileName;  ///< the file the formula was read from, when it came from one
   bool check = false;           ///< --check: notices of what the reading passed over
   bool trimNames = false;       ///< --trim-names: names stored without trailing blanks
+  InputEncoding inputEncoding = InputEncoding::kShiftJis;  ///< --input-encoding, PIYOMARU_INPUT_ENCODING
+  std::optional<std::string> title;               ///< --title: the heading of a Markdown or HTML ranking
 };
 
 }  // namespace piyomaru

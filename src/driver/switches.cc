@@ -2,11 +2,31 @@
 
 #include "core/ascii.h"
 #include "driver/diagnostics.h"
+#include "driver/input_files.h"
 #include "driver/messages.h"
 #include "platform/encoding.h"
 #include "text/decimal.h"
 
 namespace piyomaru {
+namespace {
+
+constexpr char kInputEncodingSwitch[] = "--input-encoding=";
+constexpr char kTitleSwitch[] = "--title=";
+
+std::optional<TableFormat> tableFormatOf(std::string_view arg) {
+  static constexpr struct {
+    std::string_view arg;
+    TableFormat format;
+  } kFormats[] = {{"--format=csv", TableFormat::kCsv},
+                  {"--format=json", TableFormat::kJson},
+                  {"--format=markdown", TableFormat::kMarkdown},
+                  {"--format=html", TableFormat::kHtml}};
+  for (const auto& f : kFormats)
+    if (arg == f.arg) return f.format;
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::size_t readSwitches(const std::vector<std::string>& args, Settings& settings, OutputStream& err,
                          bool localeUtf8, int* unrecognised) {
@@ -20,8 +40,18 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
       ++i;
       break;
     }
-    if (arg == "--format=csv" || arg == "--format=json") {
-      settings.tableFormat = arg == "--format=csv" ? TableFormat::kCsv : TableFormat::kJson;
+    if (std::optional<TableFormat> format = tableFormatOf(arg)) {
+      settings.tableFormat = *format;
+      continue;
+    }
+    if (arg.starts_with(kInputEncodingSwitch)) {
+      if (std::optional<InputEncoding> encoding = inputEncodingNamed(arg.substr(sizeof kInputEncodingSwitch - 1))) {
+        settings.inputEncoding = *encoding;
+        continue;
+      }
+    }
+    if (arg.starts_with(kTitleSwitch)) {
+      settings.title = localeTextToCp932(arg.substr(sizeof kTitleSwitch - 1), localeUtf8);
       continue;
     }
     if (arg == "--check" || arg == "--trim-names") {

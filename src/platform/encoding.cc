@@ -87,16 +87,21 @@ bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& ge
 
 bool localeIsUtf8(const EnvLookup& getenv) { return localeIsUtf8(adoptEnvironmentCtype(), getenv); }
 
+std::optional<StreamEncoding> encodingNamed(std::string_view name) {
+  const std::string lower = asciiLower(name);
+  if (lower == "utf-8" || lower == "utf8") return StreamEncoding::kUtf8;
+  if (lower == "sjis" || lower == "shift_jis" || lower == "cp932") return StreamEncoding::kShiftJis;
+  return std::nullopt;
+}
+
 EncodingChoice chooseStreamEncodings(bool outIsTerminal, bool errIsTerminal, bool localeUtf8,
                                      const EnvLookup& getenv) {
   EncodingChoice choice;
   if (const char* value = nonEmpty(getenv, "PIYOMARU_ENCODING")) {
-    std::string name = asciiLower(value);
-    if (name == "utf-8" || name == "utf8") {
-      choice.out = choice.err = StreamEncoding::kUtf8;
+    if (std::optional<StreamEncoding> named = encodingNamed(value)) {
+      choice.out = choice.err = *named;
       return choice;
     }
-    if (name == "sjis" || name == "shift_jis" || name == "cp932") return choice;
     choice.unknownName = value;
   }
   auto automatic = [&](bool terminal) {

@@ -30,6 +30,10 @@ bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& ge
 /// Adopts the environment's LC_CTYPE and tells whether it is UTF-8.
 bool localeIsUtf8(const EnvLookup& getenv);
 
+/// The encoding that `name` spells: "utf-8" or "utf8", or "sjis",
+/// "shift_jis" or "cp932", in any case; nothing for any other name.
+std::optional<StreamEncoding> encodingNamed(std::string_view name);
+
 struct EncodingChoice {
   StreamEncoding out = StreamEncoding::kShiftJis;  ///< standard output
   StreamEncoding err = StreamEncoding::kShiftJis;  ///< the error stream
