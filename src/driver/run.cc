@@ -118,16 +118,28 @@ void checkStandardOutput(RunState& run, OutputStream& out) {
   }
 }
 
-// The ranking as UTF-8 CSV or JSON instead of the table. Its rows take
-// memory to build, so the whole text is built before any of it is written:
-// running out of memory half-way leaves standard output empty, never a
-// shortened ranking.
+// The export format of a --format choice.
+ExportFormat exportFormatOf(TableFormat format) {
+  switch (format) {
+    case TableFormat::kJson: return ExportFormat::kJson;
+    case TableFormat::kMarkdown: return ExportFormat::kMarkdown;
+    case TableFormat::kHtml: return ExportFormat::kHtml;
+    case TableFormat::kCsv:
+    case TableFormat::kTable: break;
+  }
+  return ExportFormat::kCsv;
+}
+
+// The ranking as UTF-8 CSV, JSON, Markdown or HTML instead of the table. Its
+// rows take memory to build, so the whole text is built before any of it is
+// written: running out of memory half-way leaves standard output empty,
+// never a shortened ranking.
 void printExport(RunState& run, const std::vector<EntryRecord*>& entries) {
   OutputStream& out = run.io.rawOut ? *run.io.rawOut : run.io.out;
   std::vector<const EntryRecord*> rows(entries.begin(), entries.end());
   StringOutputStream text;
-  writeExport(text, run.settings.tableFormat == TableFormat::kCsv ? ExportFormat::kCsv : ExportFormat::kJson, rows,
-              run.settings.sortKeys.has_value());
+  writeExport(text, exportFormatOf(run.settings.tableFormat), rows, run.settings.sortKeys.has_value(),
+              run.settings.title ? std::string_view(*run.settings.title) : std::string_view());
   out.write(text.text());
   checkStandardOutput(run, out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,10 @@
 
 namespace piyomaru {
 
-enum class ExportFormat { kCsv, kJson };
+enum class ExportFormat { kCsv, kJson, kMarkdown, kHtml };
 
-/// The format named "csv" or "json"; nothing for any other name.
+/// The format named "csv", "json", "markdown" or "html"; nothing for any
+/// other name.
 std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 
 /// Writes `entries` in table order to `out` as UTF-8, with the fields rank,
@@ -24,7 +26,13 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 /// JSON: an array with one object per line. The rank is 1-based, empty (null)
 /// without `ranked`; an absent extra (-1) is empty (null). Names lose their
 /// trailing blanks and are converted from code page 932.
-void writeExport(OutputStream& out, ExportFormat format, const std::vector<const EntryRecord*>& entries, bool ranked);
+/// Markdown: a GitHub table with the same columns as people read them (see
+/// ExportValue), every name escaped so that it stays text in its cell.
+/// HTML: one self-contained page with one table whose figure cells carry the
+/// CSV value in data-value, and a heading-click sort. `title` (code page 932)
+/// heads both; it is empty for none.
+void writeExport(OutputStream& out, ExportFormat format, const std::vector<const EntryRecord*>& entries, bool ranked,
+                 std::string_view title = {});
 
 /// The same text written one row at a time, for a reader that holds one
 /// entry at a time: beginExport, then exportRow for each of the `rows`
@@ -36,6 +44,8 @@ struct ExportRows {
   std::size_t written = 0;  ///< how many rows have been written
   std::string line = {};    ///< the row under way, kept for its storage
   Cp932TextsToUtf8 utf8 = {};  ///< the names' conversion, set up once
+  std::string title = {};   ///< Markdown and HTML: the heading (code page 932), empty for none
+  int16_t bestScore = 0;    ///< HTML: the highest score of the table, which the score bars are shares of
 };
 void beginExport(OutputStream& out, ExportRows& rows);
 void exportRow(OutputStream& out, ExportRows& rows, const EntryRecord& entry);

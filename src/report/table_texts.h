@@ -36,4 +36,15 @@ inline constexpr const auto& kFigureWinRate = sjis<"勝率">;
 inline constexpr const auto& kFigureFuguchiri = sjis<"ﾌｸﾞﾁﾘ">;
 inline constexpr const auto& kFigureBaseScore = sjis<"基本点">;
 
+/// The headings of the columns of the Markdown and HTML rankings that the
+/// figures' names above do not give: the table's own labels.
+inline constexpr const auto& kHeadingRank = sjis<"順">;
+inline constexpr const auto& kHeadingOwner = sjis<"オーナー">;
+inline constexpr const auto& kHeadingPilot = sjis<"パイロット">;
+inline constexpr const auto& kHeadingKnight = sjis<"アーマーナイト">;
+inline constexpr const auto& kHeadingScore = sjis<"賞金">;
+inline constexpr const auto& kHeadingBaseScore = sjis<"基">;
+/// The title of a ranking page that --title does not name.
+inline constexpr const auto& kRankingTitle = sjis<"ランキング">;
+
 }  // namespace piyomaru

@@ -1,7 +1,7 @@
 // piyomaru-export: an external output program for piyomaru's O switch. It
 // reads the ranking from the hand-off segment that piyomaru gives it and
-// writes it on standard output as CSV, or as JSON with
-// PIYOMARU_EXPORT_FORMAT=json.
+// writes it on standard output as CSV, or as JSON, Markdown or HTML with
+// PIYOMARU_EXPORT_FORMAT=json, markdown or html.
 //
 // It accepts the segment only in exactly the layout piyomaru writes, and
 // writes each row as it reads it: whatever the segment holds, the reader
@@ -10,6 +10,7 @@
 // Exit statuses: 0 done; 1 standard output could not be written; 2 not
 // started as piyomaru starts it, or the segment is malformed.
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -105,6 +106,12 @@ int run(int argc, char** argv, piyomaru::OutputStream& out, piyomaru::OutputStre
     if (entry.rank == -1) ranked = false;
   }
   piyomaru::ExportRows rows{format, ranked, count, 0, {}};
+  // The page's score bars are shares of the best score.
+  for (std::size_t i = 0; i < count && format == piyomaru::ExportFormat::kHtml; ++i) {
+    if (!piyomaru::decodeSegmentEntry(segment, where, i, &entry, &error))
+      return fail(err, kExitBadHandOff, "malformed segment: " + error);
+    rows.bestScore = std::max(rows.bestScore, entry.score);
+  }
   piyomaru::beginExport(out, rows);
   for (std::size_t i = 0; i < count && !out.failed(); ++i) {
     if (!piyomaru::decodeSegmentEntry(segment, where, i, &entry, &error))
