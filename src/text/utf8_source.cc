@@ -24,7 +24,16 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
       ended_ = true;
       converter_.finish(converted_);
     } else {
-      converter_.convert(std::string_view(raw_.data(), static_cast<std::size_t>(n)), converted_);
+      // The reading ends at a Ctrl-Z: what follows it is neither converted
+      // nor counted.
+      std::string_view bytes(raw_.data(), static_cast<std::size_t>(n));
+      const std::size_t ctrlZ = bytes.find('\x1A');
+      if (ctrlZ != std::string_view::npos) bytes = bytes.substr(0, ctrlZ + 1);
+      converter_.convert(bytes, converted_);
+      if (ctrlZ != std::string_view::npos) {
+        ended_ = true;
+        converter_.finish(converted_);
+      }
     }
   }
   const std::size_t count = std::min(size, converted_.size() - pos_);

@@ -11,8 +11,9 @@ namespace piyomaru {
 
 /// A UTF-8 file read as code page 932: the bytes of `source` are converted
 /// as they arrive, before the text-mode reading sees them, so every rule of
-/// the reading applies unchanged to the converted bytes. Holds no more than
-/// one read's worth of the file.
+/// the reading applies unchanged to the converted bytes. A Ctrl-Z ends the
+/// file here as it ends the reading. Holds no more than one read's worth of
+/// the file.
 class Utf8DecodingSource : public ByteSource {
  public:
   explicit Utf8DecodingSource(ByteSource& source) : source_(source) {}
