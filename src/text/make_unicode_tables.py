@@ -207,18 +207,21 @@ def main():
     w("const std::size_t kCompositionSecondCount = sizeof kCompositionSeconds / sizeof kCompositionSeconds[0];")
     w("")
 
-    # One bit per BMP character: set when normalization may change the
-    # character or join it to the one before (a decomposition, a combining
-    # class, the second of a pair, a Hangul jamo or syllable).
-    decomposes = {cp for cp, _, _ in decompositions}
+    # One bit per BMP character: set unless the character is a starter that
+    # normalization form C keeps as it is and that joins nothing before it
+    # (combining class 0, NFC quick check Yes). A precomposed kana such as
+    # U+304C is such a starter: it is decomposed only when a mark follows it.
     combining = set()
     for first, last, _ in classes:
         combining.update(range(first, last + 1))
     second_set = set(seconds)
     bits = [0] * (0x10000 // 8)
     for cp in range(0x10000):
-        if (cp in decomposes or cp in combining or cp in second_set or 0x1100 <= cp <= 0x11FF
-                or 0xAC00 <= cp <= 0xD7A3):
+        if 0xD800 <= cp <= 0xDFFF:
+            continue
+        ch = chr(cp)
+        if (cp in combining or cp in second_set or 0x1161 <= cp <= 0x11C2
+                or unicodedata.normalize("NFC", ch) != ch):
             bits[cp >> 3] |= 1 << (cp & 7)
     w("const uint8_t kNormalizationCheck[8192] = {")
     for i in range(0, len(bits), 32):

@@ -17,8 +17,8 @@ inline constexpr uint16_t kNoCp932Form = 0xFFFF;
 extern const uint8_t kCp932PageIndex[256];
 extern const uint16_t kCp932Pages[][256];
 
-/// One bit per BMP character (bit c & 7 of byte c >> 3): set when
-/// normalization may change it or join it to the character before it.
+/// One bit per BMP character (bit c & 7 of byte c >> 3): clear for a starter
+/// that normalization keeps as it is and that joins nothing before it.
 extern const uint8_t kNormalizationCheck[8192];
 
 struct CodeRange {

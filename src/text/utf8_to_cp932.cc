@@ -1,6 +1,7 @@
 #include "text/utf8_to_cp932.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/unicode_tables.h"
 
@@ -83,9 +84,8 @@ char32_t composePair(char32_t first, char32_t second) {
 // Normalization form C of one segment: full canonical decomposition, marks
 // in canonical order, then every pair composed that a mark of the same or a
 // lower class between does not block.
-void composeSegment(std::vector<char32_t>& text) {
-  std::vector<char32_t> d;
-  d.reserve(text.size() + 4);
+void composeSegment(std::vector<char32_t>& text, std::vector<char32_t>& d) {
+  d.clear();
   for (char32_t c : text) decomposeInto(c, d);
   for (std::size_t i = 1; i < d.size(); ++i) {
     for (std::size_t j = i; j > 0; --j) {
@@ -110,24 +110,31 @@ void composeSegment(std::vector<char32_t>& text) {
     d[kept++] = c;
   }
   d.resize(kept);
-  text.swap(d);
+  text.swap(d);  // `d` keeps the old storage for the next segment
+}
+
+// The code page 932 form of `c` appended to `out`; false when it has none.
+inline bool appendForm(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return true;
+  }
+  if (c >= 0x10000) return false;
+  const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
+  if (form == kNoCp932Form) return false;
+  if (form >= 0x100) {
+    const char pair[2] = {static_cast<char>(form >> 8), static_cast<char>(form & 0xFF)};
+    out.append(pair, 2);
+  } else {
+    out += static_cast<char>(form);
+  }
+  return true;
 }
 
 }  // namespace
 
 void Utf8ToCp932::encode(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  if (c < 0x10000) {
-    const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
-    if (form != kNoCp932Form) {
-      if (form >= 0x100) out += static_cast<char>(form >> 8);
-      out += static_cast<char>(form & 0xFF);
-      return;
-    }
-  }
+  if (appendForm(c, out)) return;
   ++replaced_;
   if (inRanges(kFormatRanges, kFormatRangeCount, c)) return;  // zero width: nothing to keep a column for
   if (inRanges(kWideRanges, kWideRangeCount, c))
@@ -137,8 +144,13 @@ void Utf8ToCp932::encode(char32_t c, std::string& out) {
 }
 
 void Utf8ToCp932::flushSegment(std::string& out) {
+  if (pendingPlain_) {
+    pendingPlain_ = false;
+    if (!appendForm(pending_, out)) encode(pending_, out);
+    return;
+  }
   if (segment_.empty()) return;
-  if (segment_.size() > 1 || !isPlainStarter(segment_[0])) composeSegment(segment_);
+  composeSegment(segment_, scratch_);
   for (char32_t c : segment_) encode(c, out);
   segment_.clear();
 }
@@ -148,9 +160,19 @@ void Utf8ToCp932::takeCodePoint(char32_t c, std::string& out) {
     started_ = true;
     if (c == 0xFEFF) return;  // the byte-order mark
   }
-  if (isPlainStarter(c) || segment_.size() >= kMaxSegment ||
-      (combiningClassOf(c) == 0 && !composesWithPrevious(c)))
+  if (isPlainStarter(c)) {
     flushSegment(out);
+    pending_ = c;
+    pendingPlain_ = true;
+    return;
+  }
+  // A mark, or a character that normalization may change: the segment
+  // gathers it with what it may join.
+  if (pendingPlain_) {
+    segment_.push_back(pending_);
+    pendingPlain_ = false;
+  }
+  if (segment_.size() >= kMaxSegment || (combiningClassOf(c) == 0 && !composesWithPrevious(c))) flushSegment(out);
   segment_.push_back(c);
 }
 
@@ -160,13 +182,58 @@ void Utf8ToCp932::takeInvalidBytes(std::size_t count, std::string& out) {
   replaced_ += count;
   flushSegment(out);
   out.append(count - 1, '?');
-  segment_.push_back(U'?');
+  pending_ = U'?';
+  pendingPlain_ = true;
 }
 
 void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
+  // Everything is written through `w` into room made ahead: no character
+  // gives more bytes than it was read from (a composed pair fewer), and what
+  // waits from the last piece is at most one segment and one cut-off
+  // sequence. The uncommon characters go through `spill_` on their way.
+  constexpr std::size_t kSlack = 2 * kMaxSegment + 8;
+  const std::size_t at = out.size();
+  out.resize(at + n + kSlack);
+  char* w = out.data() + at;
+  auto spill = [&] {
+    // Room is made again should an uncommon character give more than the
+    // reckoning above allows; the common ones never do.
+    const std::size_t used = static_cast<std::size_t>(w - out.data());
+    if (out.size() - used < spill_.size() + (n - i) + kSlack) {
+      out.resize(used + spill_.size() + (n - i) + kSlack);
+      w = out.data() + used;
+    }
+    std::memcpy(w, spill_.data(), spill_.size());
+    w += spill_.size();
+    spill_.clear();
+  };
+  // The waiting starter, written when the next character cannot join it.
+  auto writePending = [&] {
+    if (pendingPlain_) {
+      pendingPlain_ = false;
+      const char32_t c = pending_;
+      if (c < 0x80) {
+        *w++ = static_cast<char>(c);
+        return;
+      }
+      if (c < 0x10000) {
+        const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
+        if (form != kNoCp932Form) {
+          if (form >= 0x100) *w++ = static_cast<char>(form >> 8);
+          *w++ = static_cast<char>(form & 0xFF);
+          return;
+        }
+      }
+      encode(c, spill_);
+      spill();
+    } else if (!segment_.empty()) {
+      flushSegment(spill_);
+      spill();
+    }
+  };
   while (i < n) {
     if (continuationsNeeded_ == 0) {
       const unsigned char b = p[i];
@@ -174,12 +241,38 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
         // A run of ASCII goes straight through; only its last byte waits, as
         // a mark may follow it.
         std::size_t j = i + 1;
+        while (j + 8 <= n) {
+          uint64_t word;
+          std::memcpy(&word, p + j, sizeof word);
+          if (word & 0x8080808080808080ULL) break;
+          j += 8;
+        }
         while (j < n && p[j] < 0x80) ++j;
         started_ = true;
-        flushSegment(out);
-        out.append(bytes.data() + i, j - i - 1);
-        segment_.push_back(p[j - 1]);
+        writePending();
+        std::memcpy(w, p + i, j - i - 1);
+        w += j - i - 1;
+        pending_ = p[j - 1];
+        pendingPlain_ = true;
         i = j;
+        continue;
+      }
+      // The common three-byte character (kana, kanji, full-width forms),
+      // whole in this piece: decoded at once.
+      if (started_ && ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && i + 2 < n &&
+          (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+        const char32_t c = static_cast<char32_t>(b & 0x0F) << 12 | static_cast<char32_t>(p[i + 1] & 0x3F) << 6 |
+                           (p[i + 2] & 0x3F);
+        i += 3;
+        multiByte_ = true;
+        if (isPlainStarter(c)) {
+          writePending();
+          pending_ = c;
+          pendingPlain_ = true;
+        } else {
+          takeCodePoint(c, spill_);
+          spill();
+        }
         continue;
       }
       ++i;
@@ -201,7 +294,8 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
         if (b == 0xF0) low_ = 0x90;
         if (b == 0xF4) high_ = 0x8F;
       } else {
-        takeInvalidBytes(1, out);
+        takeInvalidBytes(1, spill_);
+        spill();
         continue;
       }
       sequenceBytes_ = 1;
@@ -211,7 +305,8 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
     if (b < low_ || b > high_) {
       // The sequence breaks off: its bytes so far are invalid, and this byte
       // is read again as the start of a character.
-      takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), out);
+      takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), spill_);
+      spill();
       continuationsNeeded_ = 0;
       continue;
     }
@@ -222,9 +317,11 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
     ++sequenceBytes_;
     if (--continuationsNeeded_ == 0) {
       multiByte_ = true;
-      takeCodePoint(sequence_, out);
+      takeCodePoint(sequence_, spill_);
+      spill();
     }
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 void Utf8ToCp932::finish(std::string& out) {

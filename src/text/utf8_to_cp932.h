@@ -42,8 +42,13 @@ class Utf8ToCp932 {
   void encode(char32_t c, std::string& out);
 
   // The characters from the last one that nothing before it can join on;
-  // normalization works on one such segment at a time.
+  // normalization works on one such segment at a time. The common segment,
+  // one starter that normalization keeps, waits in `pending_` instead.
+  char32_t pending_ = 0;
+  bool pendingPlain_ = false;
   std::vector<char32_t> segment_;
+  std::vector<char32_t> scratch_;   // the segment's decomposition
+  std::string spill_;               // what the uncommon characters give, on its way out
   char32_t sequence_ = 0;           // the bits of a sequence under way
   int continuationsNeeded_ = 0;
   int sequenceBytes_ = 0;            // its bytes read so far

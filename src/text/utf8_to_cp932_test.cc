@@ -109,6 +109,37 @@ TEST(Utf8ToCp932, PiecesGiveWhatTheWholeGives) {
   }
 }
 
+// Texts mixing every kind of character and bad byte, cut into pieces of
+// every size: the pieces convert as the whole does.
+TEST(Utf8ToCp932, RandomMixturesInPieces) {
+  const std::string parts[] = {"|", "A", "  ", "\r\n", u8(u8"か"), u8(u8"\u3099"), u8(u8"\u0323"), u8(u8"e\u0301"),
+                               u8(u8"\u1100\u1161"), u8(u8"\u11A8"), u8(u8"\U0001F600"), u8(u8"\u200B"),
+                               u8(u8"\uFEFF"), u8(u8"ｶﾞ"), u8(u8"\u2126"), "\xE3\x81", "\xFF", "\x80", "\xF0\x9F",
+                               u8(u8"\u00E9"), u8(u8"漢字")};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    const int count = 50 + static_cast<int>(next() % 400);
+    for (int k = 0; k < count; ++k) {
+      // Runs of marks now and then, longer than a segment holds.
+      const std::string& part = parts[(next() >> 8) % std::size(parts)];
+      const int repeat = next() % 16 == 0 ? 40 : 1;
+      for (int r = 0; r < repeat; ++r) text += part;
+    }
+    std::size_t replaced = 0;
+    const std::string whole = utf8ToCp932(text, &replaced);
+    EXPECT_LE(whole.size(), text.size());
+    const std::size_t size = 1 + next() % 37;
+    Utf8ToCp932 converter;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += size) converter.convert(std::string_view(text).substr(i, size), out);
+    converter.finish(out);
+    EXPECT_EQ(out, whole) << "round " << round << ", pieces of " << size;
+    EXPECT_EQ(converter.replaced(), replaced) << "round " << round;
+  }
+}
+
 TEST(Utf8DecodingSource, FeedsTheTextModeReaderConvertedBytes) {
   MemoryByteSource file(u8(u8"\uFEFFやまだ\r\nか\u3099\r\n\x1A") + "\x82\xA0\xFF", 3);
   Utf8DecodingSource decoded(file);
