@@ -22,7 +22,7 @@ if nm -u --no-demangle build-fuzz/fuzz/libpiyomaru_fuzzed.a | awk '{print $2}' |
 fi
 
 # Each target with its input size cap.
-targets="parse_line:256 result_file:8192 text:1024 formula:4096 run:8192"
+targets="parse_line:256 result_file:8192 text:1024 formula:4096 run:8192 utf8_input:8192 export:4096"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

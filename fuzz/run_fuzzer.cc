@@ -80,7 +80,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 // What the switches ask for, read the way the run reads them.
 struct Requested {
   std::string program;        ///< the O switch's program; empty without one
-  bool exportFormat = false;  ///< --format: CSV or JSON instead of the table
+  bool exportFormat = false;  ///< --format: CSV, JSON, Markdown or HTML instead of the table
   char displayMode = 0;       ///< the D switch's letter
 };
 
@@ -88,7 +88,7 @@ Requested requestedBy(const std::vector<std::string>& args) {
   Requested requested;
   for (const std::string& arg : args) {
     if (arg.empty() || arg[0] != '-' || arg == "--") break;
-    if (arg == "--format=csv" || arg == "--format=json") {
+    if (arg == "--format=csv" || arg == "--format=json" || arg == "--format=markdown" || arg == "--format=html") {
       requested.exportFormat = true;
       continue;
     }
@@ -270,8 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     default:
       break;
   }
-  // What went to standard output: the table, or CSV or JSON, which are
-  // UTF-8 whatever bytes the names held.
+  // What went to standard output: the table, or an export, which is UTF-8
+  // whatever bytes the names held.
   if (!io.rawOut || !requested.exportFormat) FUZZ_CHECK(raw.text().empty());
   if (launcher.calls.empty() && (status == kExitCompleted || status == kExitFailure) && !out.failed()) {
     if (requested.exportFormat) {
