@@ -183,6 +183,21 @@ TEST_F(Utf8Input, AutoJudgesAPipeOnItsFirst64KiB) {
   EXPECT_NE(shell("cat small.txt | " + program + "/dev/stdin").find(asUtf8), std::string::npos);
 }
 
+// The host game's settings file is read as Shift-JIS in every mode: its
+// first field's lead byte joins the closing quote, so the formula field is
+// not where a UTF-8 reading (the byte as '?') would find it.
+TEST_F(Utf8Input, HostSettingsAreShiftJisInEveryMode) {
+  write("r.txt", "Sato            |KEN             |GALAHAD         | 25- 15- 12|  34500|\n");
+  write("kankyou.dtf", "\"\x81\"" + std::string(42, ',') + "\"F\"\n");
+  for (const char* mode : {"sjis", "utf-8", "auto"}) {
+    const Outcome o = run(std::string("--input-encoding=") + mode + " --format=csv r.txt");
+    EXPECT_NE(o.out.find("\n,Sato,KEN,GALAHAD,25,15,12,,34500,0,0,"), std::string::npos) << mode << "\n" << o.out;
+    EXPECT_EQ(o.err.find("? "), std::string::npos) << mode;
+  }
+  write("kankyou.dtf", "\"?\"" + std::string(42, ',') + "\"F\"\n");
+  EXPECT_NE(run("--input-encoding=utf-8 --format=csv r.txt").out.find(",34500,25,25,"), std::string::npos);
+}
+
 TEST_F(Utf8Input, UnknownEncodingNames) {
   write("r.txt", "Sato            |KEN             |GALAHAD         | 25- 15- 12|  34500|\n");
   const Outcome o = run("--input-encoding=latin1 --input-encoding= -SK r.txt");
