@@ -26,6 +26,7 @@
 #include "core/sjis_literal.h"
 #include "driver/run.h"
 #include "platform/fake_file_system.h"
+#include "platform/transcode.h"
 #include "platform/file_system.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
@@ -156,6 +157,7 @@ const char* const kFixtureNames[] = {"piyomaru.dat", "quoted.txt", "standard.txt
 void addFixtures(FakeFileSystem& fs) {
   for (const char* name : kFixtureNames) fs.addFile(name, fixture(name));
   fs.addFile("host/kankyou.dtf", std::string(42, ',') + "\"G2000-@10\\F10*W10*D50*+++\"\n");
+  for (const char* name : kFixtureNames) fs.addFile(std::string("u8/") + name, cp932ToUtf8(fixture(name)));
   fs.addFile("broken.res", fixture("standard.txt"));
   fs.failReadAfter("broken.res", 300, "Input/output error");
 }
@@ -304,6 +306,9 @@ const Scenario kScenarios[] = {
     {"hand-off to a program", {"-SK", "-Oexporter", "*.txt"}, 0},
     {"layout W, no frame, unknown switch", {"-DW", "-T", "-X", "-L10", "-RH", "-SF", "*.txt"}, 1},
     {"names converted from UTF-8", {"-SK", "-Ehost/", "-Xunknown", "*.txt", "broken.res"}, 1, true},
+    {"UTF-8 files, Markdown", {"--input-encoding=utf-8", "-Eu8/piyomaru.dat", "-SK", "--format=markdown", "u8/*.txt"}, 0},
+    {"auto over both kinds, HTML", {"--input-encoding=auto", "-SK", "--format=html", "--title=QZ71", "*.txt", "u8/*.txt"},
+     0},
     {"division by zero", {"-C1 0/", "standard.txt"}, 131},
     {"formula overflow", {"-C99999999999", "standard.txt"}, 132},
     {"no entry", {"missing.txt", "nothing*.txt"}, 255},
