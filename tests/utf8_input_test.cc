@@ -198,6 +198,26 @@ TEST_F(Utf8Input, HostSettingsAreShiftJisInEveryMode) {
   EXPECT_NE(run("--input-encoding=utf-8 --format=csv r.txt").out.find(",34500,25,25,"), std::string::npos);
 }
 
+// The notices of what a file's bytes look like: no "looks like UTF-8" for a
+// file read as UTF-8, the UTF-16 one in every mode, before the count.
+TEST_F(Utf8Input, EncodingNoticesInEachMode) {
+  write("u.txt", u8(u8"やまだ          |KEN             |GALAHAD         | 25- 15- 12|  34500|\n"));
+  write("w.txt", std::string("\xFF\xFE|\0K\0", 6));
+  const std::string looksUtf8 = kPrefix + cp932Of(u8(u8"ふぁいるが UTF-8 みたいだよ(・_・) - \"u.txt\": "));
+  const std::string looksUtf16 = kPrefix + cp932Of(u8(u8"ふぁいるが UTF-16 みたいだよ(・_・) - \"w.txt\": "));
+  for (const char* mode : {"sjis", "utf-8", "auto"}) {
+    const Outcome o = run(std::string("--input-encoding=") + mode + " -SK u.txt w.txt");
+    const bool readAsUtf8 = std::string(mode) != "sjis";
+    EXPECT_EQ(o.err.find(looksUtf8) != std::string::npos, !readAsUtf8) << mode << "\n" << o.err;
+    const std::size_t utf16 = o.err.find(reading("w.txt") + looksUtf16);
+    EXPECT_NE(utf16, std::string::npos) << mode << "\n" << o.err;
+    // Read as UTF-8, the UTF-16 file's bytes FF and FE are not UTF-8 either.
+    if (std::string(mode) == "utf-8") {
+      EXPECT_NE(o.err.find(notice("w.txt", 2), utf16), std::string::npos) << o.err;
+    }
+  }
+}
+
 TEST_F(Utf8Input, UnknownEncodingNames) {
   write("r.txt", "Sato            |KEN             |GALAHAD         | 25- 15- 12|  34500|\n");
   const Outcome o = run("--input-encoding=latin1 --input-encoding= -SK r.txt");

@@ -178,7 +178,6 @@ void Utf8ToCp932::takeCodePoint(char32_t c, std::string& out) {
 
 void Utf8ToCp932::takeInvalidBytes(std::size_t count, std::string& out) {
   started_ = true;
-  invalidBytes_ += count;
   replaced_ += count;
   flushSegment(out);
   out.append(count - 1, '?');
@@ -264,7 +263,6 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
         const char32_t c = static_cast<char32_t>(b & 0x0F) << 12 | static_cast<char32_t>(p[i + 1] & 0x3F) << 6 |
                            (p[i + 2] & 0x3F);
         i += 3;
-        multiByte_ = true;
         if (isPlainStarter(c)) {
           writePending();
           pending_ = c;
@@ -316,7 +314,6 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
     high_ = 0xBF;
     ++sequenceBytes_;
     if (--continuationsNeeded_ == 0) {
-      multiByte_ = true;
       takeCodePoint(sequence_, spill_);
       spill();
     }

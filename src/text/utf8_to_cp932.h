@@ -30,11 +30,6 @@ class Utf8ToCp932 {
   /// Characters and bytes replaced or dropped so far.
   std::size_t replaced() const { return replaced_; }
 
-  /// What the bytes so far say about the text: a byte that is not valid
-  /// UTF-8, and a character of more than one byte.
-  bool sawInvalidByte() const { return invalidBytes_ > 0; }
-  bool sawMultiByte() const { return multiByte_; }
-
  private:
   void takeCodePoint(char32_t c, std::string& out);
   void takeInvalidBytes(std::size_t count, std::string& out);
@@ -54,8 +49,6 @@ class Utf8ToCp932 {
   int sequenceBytes_ = 0;            // its bytes read so far
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of its next byte
   bool started_ = false;             // a first character has been seen
-  bool multiByte_ = false;
-  std::size_t invalidBytes_ = 0;
   std::size_t replaced_ = 0;
 };
 
