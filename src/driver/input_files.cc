@@ -49,7 +49,9 @@ struct Utf8Judge {
     scanUtf8(scan, bytes);
   }
   // Nothing read later can change the verdict.
-  bool settled() const { return atCtrlZ || scan.invalid || encodingHintOf(scan) == EncodingHint::kUtf16 || hasByteOrderMark(); }
+  bool settled() const {
+    return atCtrlZ || scan.invalid || hasByteOrderMark() || encodingHintOf(scan) == EncodingHint::kUtf16;
+  }
   bool hasByteOrderMark() const {
     return scan.headLength == 3 && scan.head[0] == 0xEF && scan.head[1] == 0xBB && scan.head[2] == 0xBF;
   }
