@@ -10,7 +10,8 @@ when it runs.
   forms differ between the Microsoft and the JIS mappings map in either form;
   U+00A5 and U+203E map to 0x5C and 0x7E, as in Shift-JIS);
 - canonical decompositions, canonical combining classes and the composition
-  pairs of Unicode normalization form C (from Python's unicodedata);
+  pairs of Unicode normalization form C (from Python's unicodedata), but for
+  the one-to-one decompositions of characters that have a code of their own;
 - the characters of East Asian Width W or F, and of general category Cf.
 
 Run it with the Python 3 of a glibc system from this folder:
@@ -147,11 +148,20 @@ def main():
     # Decompositions, combining classes, compositions.
     decompositions = []
     pool = []
+    kept = set()
     for cp in range(MAX_CODE_POINT + 1):
         if 0xAC00 <= cp <= 0xD7A3 or 0xD800 <= cp <= 0xDFFF:
             continue  # Hangul syllables decompose by rule
         ch = chr(cp)
         parts = full_decomposition(ch)
+        # A character with a code of its own keeps it: normalization form C
+        # would fold U+212B and 44 compatibility ideographs of the IBM rows
+        # (U+FA10 into U+585A, another code) into other characters, and the
+        # program's own output, written out as UTF-8, would not read back as
+        # it was. Only such one-to-one decompositions are left out.
+        if len(parts) == 1 and parts != [cp] and cp in forms:
+            kept.add(cp)
+            continue
         if parts != [cp]:
             decompositions.append((cp, len(pool), len(parts)))
             pool.extend(parts)
@@ -221,7 +231,7 @@ def main():
             continue
         ch = chr(cp)
         if (cp in combining or cp in second_set or 0x1161 <= cp <= 0x11C2
-                or unicodedata.normalize("NFC", ch) != ch):
+                or (unicodedata.normalize("NFC", ch) != ch and cp not in kept)):
             bits[cp >> 3] |= 1 << (cp & 7)
     w("const uint8_t kNormalizationCheck[8192] = {")
     for i in range(0, len(bits), 32):

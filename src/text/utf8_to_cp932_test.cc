@@ -30,6 +30,9 @@ TEST(Utf8ToCp932, ConvertsComposesAndReplaces) {
       {"combining voiced mark composes", u8(u8"か\u3099は\u309A"), "\x82\xAA\x82\xCF", 0},
       {"composition across a blocking mark of a higher class", u8(u8"か\u0323\u3099"), "\x82\xAA?", 1},
       {"singleton decomposition (ohm sign)", u8(u8"\u2126"), "\x83\xB6", 0},
+      {"a compatibility ideograph with a code keeps it", u8(u8"\uFA10"), "\xFA\x9C", 0},
+      {"its canonical equivalent has its own", u8(u8"\u585A"), "\x92\xCB", 0},
+      {"Latin A with ring takes the angstrom sign's code", u8(u8"\u00C5\u212B"), "\x81\xF0\x81\xF0", 0},
       {"yen sign and overline", u8(u8"\u00A5\u203E"), "\x5C\x7E", 0},
       {"narrow character without a form", u8(u8"é|"), "?|", 1},
       {"wide character without a form", u8(u8"한|"), "\x81\x48|", 1},
@@ -67,7 +70,9 @@ TEST(Utf8ToCp932, TheSevenVariantCharactersMapInEitherForm) {
 }
 
 // Every character of code page 932, written out as UTF-8 by the system's
-// own conversion, reads back as the code the system's conversion gives it.
+// own conversion, reads back as the code the system's conversion gives it:
+// the program's own output, saved as UTF-8, reads back as it was (the
+// compatibility ideographs of the IBM rows included).
 TEST(Utf8ToCp932, AgreesWithTheSystemConversionOnEveryCharacter) {
   Transcoder toUtf8("UTF-8", "CP932");
   Transcoder toCp932("CP932", "UTF-8");
@@ -83,14 +88,8 @@ TEST(Utf8ToCp932, AgreesWithTheSystemConversionOnEveryCharacter) {
       if (utf8.empty()) continue;
       toCp932.convert(utf8, expected, fail, true);
       std::size_t replaced = 0;
-      std::string got = utf8ToCp932(utf8, &replaced);
-      // Normalization form C turns a few compatibility ideographs into
-      // their unified forms, which have codes of their own.
-      if (got != expected) {
-        ASSERT_EQ(replaced, 0u) << std::hex << lead << ' ' << trail;
-        ASSERT_EQ(got.size(), 2u);
-        continue;
-      }
+      ASSERT_EQ(utf8ToCp932(utf8, &replaced), expected) << std::hex << lead << ' ' << trail;
+      ASSERT_EQ(replaced, 0u);
       ++checked;
     }
   }
