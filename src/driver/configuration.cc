@@ -119,7 +119,7 @@ void loadConfiguration(RunState& run) {
     s.formulaFileName = s.environmentFileName;
     // The file's encoding is judged once it has been read, but told right
     // after its reading message: --check holds back its notices until then.
-    WatchedByteSource watched(file.input.raw(), s.check);
+    WatchedByteSource watched(file.input.raw(), s.check, !file.input.utf8);
     TextStream stream(file.input.readThrough(watched));
     std::size_t checked = 0;
     if (s.check) {

@@ -54,7 +54,7 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
   }
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
   const bool checking = run.settings.check;
-  WatchedByteSource watched(file.raw(), checking);
+  WatchedByteSource watched(file.raw(), checking, !file.utf8);
   TextStream stream(file.readThrough(watched));
   std::optional<CheckedLines> lines;
   if (checking) lines.emplace(run, checkFileStarted(run, path), stream);

@@ -82,7 +82,7 @@ ssize_t WatchedByteSource::read(char* buffer, std::size_t size, std::string* err
   }
   // Once the bytes cannot be UTF-8 and no Ctrl-Z is asked about, nothing
   // more is looked at.
-  const bool scanning = !scan_.invalid || scan_.headLength < sizeof scan_.head;
+  const bool scanning = (judgeUtf8_ && !scan_.invalid) || scan_.headLength < sizeof scan_.head;
   if (!scanning && !trackCtrlZ_) return n;
   std::size_t judged = count;
   if (const void* z = std::memchr(buffer, kCtrlZ, count)) {

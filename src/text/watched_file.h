@@ -38,7 +38,10 @@ EncodingHint encodingHintOf(const Utf8Scan& scan);
 /// Ctrl-Z that ended the file early.
 class WatchedByteSource : public ByteSource {
  public:
-  WatchedByteSource(ByteSource& source, bool trackCtrlZ) : source_(source), trackCtrlZ_(trackCtrlZ) {}
+  /// Without `judgeUtf8` (a file read as UTF-8 already) only the first bytes
+  /// are looked at, for the byte-order marks.
+  WatchedByteSource(ByteSource& source, bool trackCtrlZ, bool judgeUtf8 = true)
+      : source_(source), trackCtrlZ_(trackCtrlZ), judgeUtf8_(judgeUtf8) {}
 
   ssize_t read(char* buffer, std::size_t size, std::string* error) override;
 
@@ -56,6 +59,7 @@ class WatchedByteSource : public ByteSource {
  private:
   ByteSource& source_;
   bool trackCtrlZ_;
+  bool judgeUtf8_;
   Utf8Scan scan_;
   bool ctrlZSeen_ = false;
   std::size_t newlinesBeforeCtrlZ_ = 0;
