@@ -5,7 +5,8 @@
 // language describes it. A division by zero and a result too large end the
 // run: the evaluation throws FormulaFailure, which must reach this target and
 // nothing else; every other result is the interpreter's score, saturated at
-// the ends of the 16-bit range.
+// the ends of the 16-bit range. A formula that formulaNeverFails calls safe
+// fails for no entry, not even at the ends of the figures' ranges.
 //
 // Input: two entries of 12 bytes (bouts, wins, grade, recordExtra as 16 bits,
 // credits as 32 bits, all little-endian), the base credits (32 bits), then the
@@ -21,6 +22,7 @@
 #include "entry_checks.h"
 #include "fuzz_check.h"
 #include "scoring/derived_figures.h"
+#include "scoring/formula_bounds.h"
 #include "scoring/score_formula.h"
 
 namespace piyomaru::fuzz {
@@ -127,6 +129,8 @@ bool checkEntry(const CompiledFormula& formula, const std::string& text, Referen
   try {
     fillDerivedFigures(entry, formula, baseCredits);
   } catch (const FormulaFailure& failure) {
+    // A formula judged never to fail is scored only once reading is over.
+    FUZZ_CHECK(!formulaNeverFails(formula));
     const int status = failure.error == FormulaError::kDivisionByZero ? kExitDivisionByZero : kExitFormulaOverflow;
     FUZZ_CHECK(status == (score.abortStatus ? score.abortStatus : base.abortStatus));
     return false;
@@ -163,6 +167,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + headerSize, size - headerSize);
 
   const CompiledFormula formula = compileScoreFormula(text);
+  if (formulaNeverFails(formula)) {
+    // Safe means safe at the ends of every figure's range too.
+    const int16_t figures[] = {INT16_MIN, -1, 0, 11, INT16_MAX};
+    const int32_t credits[] = {INT32_MIN, 0, INT32_MAX};
+    EntryRecord corner;
+    for (int16_t bouts : figures)
+      for (int16_t wins : figures)
+        for (int16_t grade : figures)
+          for (int16_t extra : figures)
+            for (int32_t g : credits) {
+              corner.bouts = bouts;
+              corner.wins = wins;
+              corner.grade = grade;
+              corner.recordExtra = extra;
+              ReferenceEvaluator corners;
+              FUZZ_CHECK(corners.evaluate(text, corner, g).abortStatus == 0);
+            }
+  }
   ReferenceEvaluator reference;
   const int32_t baseCredits = read32(header + 24);
   if (!checkEntry(formula, text, reference, readEntry(header), baseCredits)) return 0;

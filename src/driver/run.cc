@@ -19,6 +19,7 @@
 #include "report/ranking_row.h"
 #include "report/table_header.h"
 #include "scoring/derived_figures.h"
+#include "scoring/formula_bounds.h"
 #include "text/characters.h"
 #include "text/text_stream.h"
 #include "text/watched_file.h"
@@ -60,7 +61,7 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
   if (checking) lines.emplace(run, checkFileStarted(run, path), stream);
   auto next = [&]() -> EntryRecord& { return nextQueuedEntry(queue); };
   auto built = [&](EntryRecord& entry) {
-    fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
+    if (!run.scoresAtEnd) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
     if (run.settings.trimNames) trimNames(entry);
     if (!checking) {
       queueMerge(queue, run.table, run.settings);
@@ -195,6 +196,12 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   loadConfiguration(run);
   checkFormula(run);
   run.formula = compileScoreFormula(run.settings.formula);
+  // A formula that can fail is worked out for every line as it is read, so
+  // that the run ends at the line that makes it fail, after the messages of
+  // the files before it. One that cannot fail gives the same figures when
+  // only the entries that the table keeps are scored, once, at the end.
+  // --check tells of saturated scores line by line, so it scores every line.
+  run.scoresAtEnd = !run.settings.check && formulaNeverFails(run.formula);
   readResultFiles(run, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(firstFile), args.end()));
 
   if (run.table.lastIndex() < 0) {
@@ -202,6 +209,8 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
     return kExitNoEntry;
   }
   compactEntryTable(run.table);
+  if (run.scoresAtEnd)
+    for (EntryRecord& entry : run.table.slots) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
   std::vector<EntryRecord*> entries;
   entries.reserve(run.table.slots.size());
   for (EntryRecord& entry : run.table.slots) entries.push_back(&entry);

@@ -22,6 +22,7 @@ struct RunState {
   ExitStatus status = kExitCompleted;  ///< becomes kExitFailure once a failure has been reported
   CheckState check = {};               ///< with --check
   LocaleTextConverter names{io.localeUtf8};  ///< file names and arguments as messages quote them
+  bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
 };
 
 /// A file name or argument as a message quotes it: in code page 932.
