@@ -1,5 +1,7 @@
 #include "driver/entry_table.h"
 
+#include <utility>
+
 #include "core/exit_status.h"
 #include "driver/messages.h"
 #include "text/characters.h"
@@ -25,15 +27,17 @@ void rebuildIndex(EntryTable& table, bool byPilot) {
 }
 
 // The merge of an entry whose key hash is known.
-void mergeHashed(EntryTable& table, const EntryRecord& entry, uint32_t hash, const Settings& settings) {
+// The entry is taken: its record is written over by a later line.
+void mergeHashed(EntryTable& table, EntryRecord& entry, uint32_t hash, const Settings& settings) {
   const bool byPilot = settings.mergeByPilot;
   const bool passes = filterFailure(entry, settings) == FilterFailure::kNone;
   const int32_t slot =
       findName(table.index, hash, [&](int32_t candidate) { return sameKey(table.slots[candidate], entry, byPilot); });
   if (slot >= 0) {
     if (passes) {
-      // Assigning into the slot reuses the storage of the names it held.
-      table.slots[slot] = entry;
+      // A name held outside the record changes hands without a copy (and
+      // the slot's old storage goes to the queue's record, for a later line).
+      table.slots[slot] = std::move(entry);
       return;
     }
     table.slots[slot] = EntryRecord();  // releases the names at once
@@ -50,7 +54,7 @@ void mergeHashed(EntryTable& table, const EntryRecord& entry, uint32_t hash, con
   }
   if (!passes) return;
   if (table.liveCount >= kMaxEntries) throw RunAbort{kExitFailure, kMsgTooManyEntries};
-  table.slots.push_back(entry);
+  table.slots.push_back(std::move(entry));
   table.removed.push_back(0);
   insertName(table.index, hash, static_cast<int32_t>(table.slots.size() - 1));
   ++table.liveCount;

@@ -33,8 +33,8 @@ enum class FilterFailure { kNone, kTooFewBouts, kTooManyBouts, kNoPilot };
 /// The first filter that `entry` fails; a pilot of blanks alone counts as none.
 FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings);
 
-/// Freshly read entries on their way into the table. A merge of an entry: a
-/// copy of it replaces the entry of the same key in its place, or is
+/// Freshly read entries on their way into the table. A merge of an entry: it
+/// replaces the entry of the same key in its place, or is
 /// appended; one that fails the bout bounds or the pilot filter is dropped
 /// and removes an earlier entry of its key. It throws RunAbort when the
 /// table would pass its size limit. Each merge is carried

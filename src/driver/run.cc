@@ -36,12 +36,12 @@ void trimNames(EntryRecord& entry) {
 
 // One result file through the pipeline, line by line: parse the line into an
 // entry, score the entry, merge it into the table. Every entry is built in a
-// record of the merge queue, whose names keep their storage from line to
-// line, and merged into the table as a copy. The queue merges an entry a few
-// entries later; the entries that wait in it are merged at the end of the
-// file, and before an exception that reading or scoring throws goes on, so
-// that the run ends as it would have, had every entry been merged at once (a
-// table that overflows ends it first).
+// record of the merge queue and moved into the table; the queue's records
+// keep storage for their names from line to line. The queue merges an entry
+// a few entries later; the entries that wait in it are merged at the end of
+// the file, and before an exception that reading or scoring throws goes on,
+// so that the run ends as it would have, had every entry been merged at once
+// (a table that overflows ends it first).
 void readResultFile(RunState& run, const std::string& path, bool foundBySearch, const ParseContext& context,
                     MergeQueue& queue) {
   std::string error;
