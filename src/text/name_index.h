@@ -22,8 +22,16 @@ inline uint32_t hashName(std::string_view name, uint32_t seed = 0) {
     h ^= h >> 29;
   }
   if (n > 0) {
+    // The last bytes: with eight or more in all, the eight that end the name
+    // in one load (some taken twice, which does the hash no harm); a shorter
+    // name's bytes are gathered in a register. Either way no word is built
+    // in memory byte by byte and read back at once, which stalls the load.
     uint64_t word = 0;
-    std::memcpy(&word, p, n);
+    if (name.size() >= 8) {
+      std::memcpy(&word, name.data() + name.size() - 8, 8);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
     h = (h ^ word) * kMultiplier;
   }
   // The high half of a product is where all the bytes have mixed.
