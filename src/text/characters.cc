@@ -10,34 +10,19 @@ namespace piyomaru {
 
 namespace {
 
-// The trailing-blank scan itself: a walk by characters that notes where the
-// current run of blanks began.
-std::string_view trimByWalking(std::string_view text) {
-  // Blanks count only at character starts: in メ followed by '@' (83 81 40)
-  // the 81 40 pair is not a full-width space.
-  std::size_t runStart = std::string_view::npos;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0x20) {
-      if (runStart == std::string_view::npos) runStart = i;
-      ++i;
-    } else if (isLeadByte(c)) {
-      // A lone lead byte at the end pairs with the terminating NUL: never a blank.
-      const bool fullWidthSpace = c == 0x81 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x40;
-      if (fullWidthSpace) {
-        if (runStart == std::string_view::npos) runStart = i;
-      } else {
-        runStart = std::string_view::npos;
-      }
-      i += 2;
-    } else {
-      runStart = std::string_view::npos;
-      ++i;
-    }
-  }
-  return runStart == std::string_view::npos ? text : text.substr(0, runStart);
+// Whether the byte at `i` is the last byte of a character. A byte that is no
+// lead-byte value always ends one (alone, or as a second byte), so the
+// characters before a run of lead-byte values end right before it and the
+// run pairs up from its start: the byte at `i` ends a character when the run
+// up to it has an even length (no run at all included).
+bool endsCharacter(std::string_view text, std::size_t i) {
+  std::size_t run = 0;
+  while (run <= i && isLeadByte(text[i - run])) ++run;
+  return run % 2 == 0;
 }
+
+// Whether a character starts at `i`.
+bool startsCharacter(std::string_view text, std::size_t i) { return i == 0 || endsCharacter(text, i - 1); }
 
 // The number of half-width spaces that end `text`, counted eight bytes at a
 // time: the padding of a name column is mostly longer than a few bytes.
@@ -61,16 +46,22 @@ std::size_t trailingSpaces(std::string_view text) {
 }  // namespace
 
 std::string_view trimTrailingBlanks(std::string_view text) {
-  // Most names in a column are padded with half-width spaces. Let b be the
-  // byte before those spaces. When b is neither 0x40 nor a lead-byte value,
-  // the character that b ends (b alone, or b as a second byte) is no blank,
-  // so the spaces, each a character of its own, are the whole trailing run;
-  // only otherwise does it take the walk from the start to tell.
-  const std::size_t end = text.size() - trailingSpaces(text);
-  if (end == 0) return text.substr(0, 0);
-  const unsigned char before = static_cast<unsigned char>(text[end - 1]);
-  if (before != 0x40 && !isLeadByte(before)) return text.substr(0, end);
-  return trimByWalking(text);
+  // The trailing blanks are found from the end. Most names in a column are
+  // padded with half-width spaces: they go eight at a time. The first of
+  // them is a character of its own unless the byte before it is a lead byte
+  // that takes it as its second byte; every space after it is one anyway.
+  // Full-width spaces (81 40) count only where a character starts: in メ
+  // followed by '@' (83 81 40) the 81 40 pair is no full-width space.
+  std::size_t end = text.size();
+  for (;;) {
+    const std::size_t spacesFrom = end - trailingSpaces(text.substr(0, end));
+    if (spacesFrom < end && !startsCharacter(text, spacesFrom)) return text.substr(0, spacesFrom + 1);
+    end = spacesFrom;
+    const bool fullWidthSpace = end >= 2 && static_cast<unsigned char>(text[end - 2]) == 0x81 &&
+                                static_cast<unsigned char>(text[end - 1]) == 0x40 && startsCharacter(text, end - 2);
+    if (!fullWidthSpace) return text.substr(0, end);
+    end -= 2;
+  }
 }
 
 std::string trimmedCopy(std::string_view text) { return std::string(trimTrailingBlanks(text)); }
