@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,33 @@ TEST(TranslateTextModeTest, ChunksTranslateAsOneFile) {
     bool ended = false;
     EXPECT_EQ(translateAll(c.chunks, &ended), c.expected) << testing::PrintToString(c.chunks);
     EXPECT_EQ(ended, c.ended) << testing::PrintToString(c.chunks);
+  }
+}
+
+// Long texts go through eight bytes at a time: a CR at every place within a
+// word and across words, split into chunks of every size, translates as the
+// whole file read byte by byte would.
+TEST(TranslateTextModeTest, LongTextsAsByteByByte) {
+  auto byteByByte = [](const std::string& file) {
+    std::string out;
+    for (std::size_t i = 0; i < file.size() && file[i] != '\x1A'; ++i)
+      if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')) out.push_back(file[i]);
+    return out;
+  };
+  const char alphabet[] = {'a', '\r', '\n', '\x8E', ' ', '\r', '\0'};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int trial = 0; trial < 400; ++trial) {
+    std::string file(next() % 70, 'x');
+    for (char& c : file) c = alphabet[next() % sizeof alphabet];
+    if (trial % 10 == 0 && !file.empty()) file[next() % file.size()] = '\x1A';
+    std::vector<std::string> chunks;
+    for (std::size_t at = 0; at < file.size();) {
+      const std::size_t take = std::min<std::size_t>(file.size() - at, 1 + next() % 24);
+      chunks.push_back(file.substr(at, take));
+      at += take;
+    }
+    EXPECT_EQ(translateAll(chunks), byteByByte(file)) << testing::PrintToString(file);
   }
 }
 
