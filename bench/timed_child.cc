@@ -1,7 +1,8 @@
 // Runs one command with its output sent to /dev/null and prints its wall
-// time in seconds, its peak resident memory in KiB and its exit status:
+// time in seconds, its peak resident memory in KiB, its exit status and the
+// processor time (user and system) that it took, in seconds:
 //
-//     timed_child COMMAND [ARG...]   ->   "0.123456 9216 0"
+//     timed_child COMMAND [ARG...]   ->   "0.123456 9216 0 0.120000"
 //
 // bench/run starts every timed command through this small program. The peak
 // resident memory that the kernel reports for a child starts from the size
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &end);
   const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, code);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  std::printf("%.6f %ld %d %.6f\n", seconds, usage.ru_maxrss, code, cpu);
   return 0;
 }
