@@ -26,16 +26,23 @@ bool passesAll(std::string_view line) {
 }
 
 // Fields are cut by 1-based byte column and count, as the layouts list them.
+// A line that passed a layout's tests reaches past every field of that
+// layout (each layout tests a bar after its last field), so the cut needs
+// none of the clipping that cutColumn does for any column and count.
+std::string_view field(std::string_view line, int startColumn, int count) {
+  return std::string_view(line.data() + (startColumn - 1), static_cast<std::size_t>(count));
+}
+
 int16_t decimal16(std::string_view line, int startColumn, int count) {
-  return low16(parseDecimal(cutColumn(line, startColumn, count)));
+  return low16(parseDecimal(field(line, startColumn, count)));
 }
 
 int32_t decimal32(std::string_view line, int startColumn, int count) {
-  return parseDecimal(cutColumn(line, startColumn, count));
+  return parseDecimal(field(line, startColumn, count));
 }
 
 std::string_view trimmedColumn(std::string_view line, int startColumn, int count) {
-  return trimTrailingBlanks(cutColumn(line, startColumn, count));
+  return trimTrailingBlanks(field(line, startColumn, count));
 }
 
 int16_t add16(int16_t a, int32_t b) {
@@ -58,7 +65,8 @@ void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::str
 // The readers fill every field that a line gives into an entry whose names
 // may hold earlier texts: assigning keeps their storage.
 void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
-  const auto [ownerColumn, pilotColumn] = wideLineCorrectionKey(line);
+  const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
+  const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
   fitName(14, ownerColumn, &entry.owner);
   fitName(16, pilotColumn, &entry.pilot);
   fitName(16, trimmedColumn(line, 42, 18), &entry.knight);
@@ -119,7 +127,7 @@ bool readTableLine(std::string_view line, const CorrectionIndex& corrections, En
 bool isWideLine(std::string_view line) { return passesAll<kWideTests>(line); }
 
 WideLineKey wideLineCorrectionKey(std::string_view line) {
-  return WideLineKey{trimmedColumn(line, 6, 16), trimmedColumn(line, 23, 18)};
+  return WideLineKey{trimTrailingBlanks(cutColumn(line, 6, 16)), trimTrailingBlanks(cutColumn(line, 23, 18))};
 }
 
 bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,

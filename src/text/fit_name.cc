@@ -1,6 +1,7 @@
 #include "text/fit_name.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "text/half_width.h"
@@ -105,8 +106,11 @@ void fitName(int width, std::string_view name, std::string* out) {
     }
   }
 
-  out->assign(chosen.data(), chosen.size());
-  out->append(w - chosen.size(), ' ');
+  // One resize, then the name and its padding written over it: the name's
+  // storage is reused from line to line.
+  out->resize(w);
+  std::memcpy(out->data(), chosen.data(), chosen.size());
+  std::memset(out->data() + chosen.size(), ' ', w - chosen.size());
 }
 
 std::string fitName(int width, std::string_view name) {
