@@ -13,16 +13,25 @@ namespace piyomaru {
 namespace {
 
 // The tests of a layout, bars first: a line of another kind (a title, a rule,
-// a line of another layout) mostly fails on the first of them. The tests are
-// a template argument, so that each layout's loop is laid out with its
+// a line of another layout) mostly fails on one of the first three of them,
+// which turn it away at once. The rest are met mostly by lines that pass
+// them all, so they are gathered without a branch each. The tests are a
+// template argument, so that each layout's tests are laid out with their
 // columns as constants.
 template <const auto& tests>
 bool passesAll(std::string_view line) {
   constexpr std::size_t kLastColumn = lastColumn(tests);
+  constexpr std::size_t kQuickTests = 3;
+  static_assert(std::size(tests) > kQuickTests);
   if (line.size() <= kLastColumn) return false;
-  for (const ColumnTest& test : tests)
-    if ((kByteKinds[static_cast<unsigned char>(line[test.column])] & test.what) == 0) return false;
-  return true;
+  auto passes = [&line](const ColumnTest& test) {
+    return (kByteKinds[static_cast<unsigned char>(line[test.column])] & test.what) != 0;
+  };
+  for (std::size_t i = 0; i < kQuickTests; ++i)
+    if (!passes(tests[i])) return false;
+  bool all = true;
+  for (std::size_t i = kQuickTests; i < std::size(tests); ++i) all &= passes(tests[i]);
+  return all;
 }
 
 // Fields are cut by 1-based byte column and count, as the layouts list them.
