@@ -1,16 +1,78 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "text/sjis.h"
 
 // Shift-JIS texts walked by characters: trailing blanks, lengths, counts.
 
 namespace piyomaru {
 
+namespace trim_detail {
+
+// Whether the byte at `i` is the last byte of a character. A byte that is no
+// lead-byte value always ends one (alone, or as a second byte), so the
+// characters before a run of lead-byte values end right before it and the
+// run pairs up from its start: the byte at `i` ends a character when the run
+// up to it has an even length (no run at all included).
+inline bool endsCharacter(std::string_view text, std::size_t i) {
+  std::size_t run = 0;
+  while (run <= i && isLeadByte(text[i - run])) ++run;
+  return run % 2 == 0;
+}
+
+// Whether a character starts at `i`.
+inline bool startsCharacter(std::string_view text, std::size_t i) { return i == 0 || endsCharacter(text, i - 1); }
+
+// The number of half-width spaces that end `text`, counted eight bytes at a
+// time: the padding of a name column is mostly longer than a few bytes.
+inline std::size_t trailingSpaces(std::string_view text) {
+  constexpr uint64_t kSpaces = 0x2020202020202020u;
+  std::size_t n = 0;
+  while (text.size() - n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + text.size() - n - 8, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // The last byte of the eight is now the highest byte of the word; the
+    // bytes that are no space are nonzero after the exclusive or.
+    const uint64_t differs = word ^ kSpaces;
+    if (differs != 0) return n + static_cast<std::size_t>(std::countl_zero(differs)) / 8;
+    n += 8;
+  }
+  while (n < text.size() && text[text.size() - 1 - n] == ' ') ++n;
+  return n;
+}
+
+}  // namespace trim_detail
+
 /// `text` without its trailing blanks (half-width 0x20 and full-width 0x8140
-/// spaces, recognised only at character starts).
-std::string_view trimTrailingBlanks(std::string_view text);
+/// spaces, recognised only at character starts). (Inline: every name column
+/// of every table line goes through it, most of them of a fixed width.)
+inline std::string_view trimTrailingBlanks(std::string_view text) {
+  // The trailing blanks are found from the end. Most names in a column are
+  // padded with half-width spaces: they go eight at a time. The first of
+  // them is a character of its own unless the byte before it is a lead byte
+  // that takes it as its second byte; every space after it is one anyway.
+  // Full-width spaces (81 40) count only where a character starts: in メ
+  // followed by '@' (83 81 40) the 81 40 pair is no full-width space.
+  std::size_t end = text.size();
+  for (;;) {
+    const std::size_t spacesFrom = end - trim_detail::trailingSpaces(std::string_view(text.data(), end));
+    if (spacesFrom < end && !trim_detail::startsCharacter(text, spacesFrom))
+      return std::string_view(text.data(), spacesFrom + 1);
+    end = spacesFrom;
+    const bool fullWidthSpace = end >= 2 && static_cast<unsigned char>(text[end - 2]) == 0x81 &&
+                                static_cast<unsigned char>(text[end - 1]) == 0x40 &&
+                                trim_detail::startsCharacter(text, end - 2);
+    if (!fullWidthSpace) return std::string_view(text.data(), end);
+    end -= 2;
+  }
+}
 
 /// A copy of `text` without its trailing blanks.
 std::string trimmedCopy(std::string_view text);
