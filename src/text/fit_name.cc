@@ -77,7 +77,9 @@ std::size_t cutLength(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-void fitName(int width, std::string_view name, std::string* out) {
+// A name longer than its width (and any name for a width of 0 or less,
+// which gives nothing).
+void fitOverlongName(int width, std::string_view name, std::string* out) {
   if (width <= 0) {
     out->clear();
     return;
