@@ -185,6 +185,23 @@ void Utf8ToCp932::takeInvalidBytes(std::size_t count, std::string& out) {
   pendingPlain_ = true;
 }
 
+namespace {
+
+// The common three-byte character (kana, kanji, full-width forms) whole at
+// `i`: a lead byte whose continuation bytes take their full range, and its
+// two continuation bytes.
+bool commonThreeByte(const unsigned char* p, std::size_t i, std::size_t n) {
+  const unsigned char b = p[i];
+  return i + 2 < n && ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && (p[i + 1] & 0xC0) == 0x80 &&
+         (p[i + 2] & 0xC0) == 0x80;
+}
+
+char32_t threeByteCodePoint(const unsigned char* p) {
+  return static_cast<char32_t>(p[0] & 0x0F) << 12 | static_cast<char32_t>(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+}
+
+}  // namespace
+
 void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -258,13 +275,25 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
       }
       // The common three-byte character (kana, kanji, full-width forms),
       // whole in this piece: decoded at once.
-      if (started_ && ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && i + 2 < n &&
-          (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-        const char32_t c = static_cast<char32_t>(b & 0x0F) << 12 | static_cast<char32_t>(p[i + 1] & 0x3F) << 6 |
-                           (p[i + 2] & 0x3F);
+      if (started_ && commonThreeByte(p, i, n)) {
+        char32_t c = threeByteCodePoint(p + i);
         i += 3;
         if (isPlainStarter(c)) {
           writePending();
+          // A run of them (a name in kana or kanji): each one is written as
+          // soon as the next proves to be a plain starter too, which no mark
+          // joins, straight from the table. One without a form there stays
+          // waiting, for the steps above.
+          while (commonThreeByte(p, i, n)) {
+            const char32_t next = threeByteCodePoint(p + i);
+            if (!isPlainStarter(next)) break;
+            const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
+            if (form == kNoCp932Form) break;
+            if (form >= 0x100) *w++ = static_cast<char>(form >> 8);
+            *w++ = static_cast<char>(form & 0xFF);
+            c = next;
+            i += 3;
+          }
           pending_ = c;
           pendingPlain_ = true;
         } else {
