@@ -27,7 +27,8 @@ inline void fitName(int width, std::string_view name, std::string* out) {
   // Used as it is and padded: one resize, the name and its padding written over it.
   const auto w = static_cast<std::size_t>(width);
   out->resize(w);
-  std::memcpy(out->data(), name.data(), name.size());
+  // An empty view may hold no pointer at all, which memcpy must never be given.
+  if (!name.empty()) std::memcpy(out->data(), name.data(), name.size());
   std::memset(out->data() + name.size(), ' ', w - name.size());
 }
 
