@@ -12,11 +12,12 @@
 // credits as 32 bits, all little-endian), the base credits (32 bits), then the
 // formula text. Missing bytes read as zero.
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/exit_status.h"
 #include "entry_checks.h"
@@ -31,74 +32,172 @@ namespace {
 constexpr std::size_t kMaxInput = 4096;
 constexpr std::size_t kHeaderBytes = 28;
 
-// The formula language interpreted straight from its text. The stack's 32
-// slots and its depth live as long as the run (one input here): each
-// evaluation resets slot 0 and the depth only. A 32nd push and an operator
-// on an empty stack are ignored, as this program chooses to do.
-struct ReferenceEvaluator {
-  std::array<double, 32> slot{};
-  int depth = 0;
+// The operands of one or more entries, one lane each: what each operand
+// letter pushes.
+struct Operands {
+  std::vector<double> bouts, wins, losses, grade, credits, fewWins, fewLosses, extra;
 
+  void resize(std::size_t lanes) {
+    for (std::vector<double>* v : {&bouts, &wins, &losses, &grade, &credits, &fewWins, &fewLosses, &extra})
+      v->resize(lanes);
+  }
+
+  void set(std::size_t lane, const EntryRecord& entry, int32_t g) {
+    const auto lost = static_cast<int16_t>(entry.bouts - entry.wins);
+    auto compressed = [](int16_t n) { return n <= 10 ? n : static_cast<int16_t>(n / 10 + 10); };
+    bouts[lane] = entry.bouts;
+    wins[lane] = entry.wins;
+    losses[lane] = lost;
+    grade[lane] = entry.grade;
+    credits[lane] = g;
+    fewWins[lane] = compressed(entry.wins);
+    fewLosses[lane] = compressed(lost);
+    extra[lane] = entry.recordExtra == -1 ? int16_t{0} : entry.recordExtra;
+  }
+};
+
+// The formula language interpreted straight from its text, on several
+// entries side by side (one lane each): the depth of the stack follows from
+// the text alone, so every lane takes the same steps and the text is read
+// once for all of them. The stack's 32 slots and its depth live as long as
+// the run (one input here): each evaluation resets slot 0 and the depth
+// only. A 32nd push and an operator on an empty stack are ignored, as this
+// program chooses to do. A lane that divides by zero is finished: its run
+// ends there.
+struct ReferenceEvaluator {
   // The score, or the exit status that ends the run.
   struct Outcome {
     int16_t score = 0;
     int abortStatus = 0;
   };
 
-  Outcome evaluate(const std::string& text, const EntryRecord& entry, int32_t credits) {
-    const auto losses = static_cast<int16_t>(entry.bouts - entry.wins);
-    auto compressed = [](int16_t n) { return n <= 10 ? n : static_cast<int16_t>(n / 10 + 10); };
-    const int16_t extra = entry.recordExtra == -1 ? int16_t{0} : entry.recordExtra;
-    slot[0] = 0.0;
+  std::size_t lanes = 0;
+  std::vector<double> slot;  // slot s of lane j at s * lanes + j
+  int depth = 0;
+  std::vector<Outcome> outcome;
+
+  explicit ReferenceEvaluator(std::size_t laneCount) { reset(laneCount); }
+
+  // Every slot back to 0.0: a new run.
+  void reset(std::size_t laneCount) {
+    lanes = laneCount;
+    slot.assign(32 * lanes, 0.0);
+    depth = 0;
+    outcome.resize(lanes);
+  }
+
+  double* row(int s) { return slot.data() + static_cast<std::size_t>(s) * lanes; }
+
+  // Every lane's outcome in `outcome`.
+  void evaluate(const std::string& text, const Operands& operands) {
+    std::fill(outcome.begin(), outcome.end(), Outcome{});
+    std::fill_n(row(0), lanes, 0.0);
     depth = 0;
     std::size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
       const char c = text[i];
       if (c >= '0' && c <= '9') {
         const bool room = depth < 31;
-        if (room) slot[++depth] = 0.0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-          if (room) slot[depth] = slot[depth] * 10.0 + (text[i] - '0');
+        double value = 0.0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10.0 + (text[i] - '0');
+        if (room) std::fill_n(row(++depth), lanes, value);
         continue;
       }
       ++i;
-      std::optional<double> pushed;
+      const std::vector<double>* pushed = nullptr;
       switch (c) {
-        case 'F': pushed = entry.bouts; break;
-        case 'W': pushed = entry.wins; break;
-        case 'L': pushed = losses; break;
-        case 'D': pushed = entry.grade; break;
-        case 'G': pushed = credits; break;
-        case 'a': pushed = compressed(entry.wins); break;
-        case 'd': pushed = compressed(losses); break;
-        case 'e': pushed = extra; break;
-        case '@':
-          if (slot[depth] < 0.0) slot[depth] = 0.0;
+        case 'F': pushed = &operands.bouts; break;
+        case 'W': pushed = &operands.wins; break;
+        case 'L': pushed = &operands.losses; break;
+        case 'D': pushed = &operands.grade; break;
+        case 'G': pushed = &operands.credits; break;
+        case 'a': pushed = &operands.fewWins; break;
+        case 'd': pushed = &operands.fewLosses; break;
+        case 'e': pushed = &operands.extra; break;
+        case '@': {
+          double* top = row(depth);
+          for (std::size_t j = 0; j < lanes; ++j)
+            if (top[j] < 0.0) top[j] = 0.0;
           break;
-        case '*': case '+': case '-': case '/': case '\\':
+        }
+        case '*': case '+': case '-': case '/': case '\\': {
           if (depth == 0) break;
-          if (c == '*') slot[depth - 1] *= slot[depth];
-          if (c == '+') slot[depth - 1] += slot[depth];
-          if (c == '-') slot[depth - 1] -= slot[depth];
+          double* left = row(depth - 1);
+          const double* right = row(depth);
+          if (c == '*') for (std::size_t j = 0; j < lanes; ++j) left[j] *= right[j];
+          if (c == '+') for (std::size_t j = 0; j < lanes; ++j) left[j] += right[j];
+          if (c == '-') for (std::size_t j = 0; j < lanes; ++j) left[j] -= right[j];
           if (c == '/' || c == '\\') {
-            if (slot[depth] == 0.0) return {0, kExitDivisionByZero};
-            slot[depth - 1] /= slot[depth];
+            for (std::size_t j = 0; j < lanes; ++j) {
+              if (outcome[j].abortStatus) continue;
+              if (right[j] == 0.0) {
+                outcome[j].abortStatus = kExitDivisionByZero;
+                left[j] = 0.0;
+              } else {
+                left[j] /= right[j];
+              }
+            }
           }
           --depth;
           break;
+        }
         default:
           break;  // blanks and every other byte
       }
-      if (pushed && depth < 31) slot[++depth] = *pushed;
+      if (pushed && depth < 31) std::copy_n(pushed->data(), lanes, row(++depth));
     }
-    const double result = slot[1];
-    if (!(std::fabs(result) < 4294967296.0)) return {0, kExitFormulaOverflow};
-    const auto whole = static_cast<int64_t>(result);
-    if (whole > 32767) return {32767, 0};
-    if (whole < -32768) return {-32768, 0};
-    return {static_cast<int16_t>(whole), 0};
+    const double* result = row(1);
+    for (std::size_t j = 0; j < lanes; ++j) {
+      if (outcome[j].abortStatus) continue;
+      if (!(std::fabs(result[j]) < 4294967296.0)) {
+        outcome[j].abortStatus = kExitFormulaOverflow;
+        continue;
+      }
+      const auto whole = static_cast<int64_t>(result[j]);
+      outcome[j].score = whole > 32767 ? int16_t{32767} : whole < -32768 ? int16_t{-32768} : static_cast<int16_t>(whole);
+    }
   }
+
+  // One entry, on a one-lane evaluator.
+  Outcome evaluate(const std::string& text, const EntryRecord& entry, int32_t credits) {
+    single.resize(1);
+    single.set(0, entry, credits);
+    evaluate(text, single);
+    return outcome[0];
+  }
+
+  Operands single;
 };
+
+// Every entry whose figures are each at an end of their range, at 0, at -1
+// (no fourth figure) or at 11 (the first count that is compressed), with
+// the credits at either end or 0. A figure the formula never reads keeps one
+// value: the others give that formula nothing new.
+void setCorners(const std::string& text, Operands& corners) {
+  const std::string_view read(text.c_str());  // the formula ends at its first NUL
+  auto reads = [&](std::string_view letters) { return read.find_first_of(letters) != std::string_view::npos; };
+  static constexpr int16_t kFigures[] = {INT16_MIN, -1, 0, 11, INT16_MAX};
+  static constexpr int32_t kCredits[] = {INT32_MIN, 0, INT32_MAX};
+  const std::size_t boutsCount = reads("FLd") ? 5 : 1;
+  const std::size_t winsCount = reads("WLad") ? 5 : 1;
+  const std::size_t gradeCount = reads("D") ? 5 : 1;
+  const std::size_t extraCount = reads("e") ? 5 : 1;
+  const std::size_t creditsCount = reads("G") ? 3 : 1;
+  corners.resize(boutsCount * winsCount * gradeCount * extraCount * creditsCount);
+  std::size_t lane = 0;
+  EntryRecord corner;
+  for (std::size_t b = 0; b < boutsCount; ++b)
+    for (std::size_t w = 0; w < winsCount; ++w)
+      for (std::size_t d = 0; d < gradeCount; ++d)
+        for (std::size_t e = 0; e < extraCount; ++e)
+          for (std::size_t g = 0; g < creditsCount; ++g) {
+            corner.bouts = kFigures[b];
+            corner.wins = kFigures[w];
+            corner.grade = kFigures[d];
+            corner.recordExtra = kFigures[e];
+            corners.set(lane++, corner, kCredits[g]);
+          }
+}
 
 int16_t read16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
@@ -168,24 +267,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const CompiledFormula formula = compileScoreFormula(text);
   if (formulaNeverFails(formula)) {
-    // Safe means safe at the ends of every figure's range too.
-    const int16_t figures[] = {INT16_MIN, -1, 0, 11, INT16_MAX};
-    const int32_t credits[] = {INT32_MIN, 0, INT32_MAX};
-    EntryRecord corner;
-    for (int16_t bouts : figures)
-      for (int16_t wins : figures)
-        for (int16_t grade : figures)
-          for (int16_t extra : figures)
-            for (int32_t g : credits) {
-              corner.bouts = bouts;
-              corner.wins = wins;
-              corner.grade = grade;
-              corner.recordExtra = extra;
-              ReferenceEvaluator corners;
-              FUZZ_CHECK(corners.evaluate(text, corner, g).abortStatus == 0);
-            }
+    // Safe means safe at the ends of every figure's range too. The buffers
+    // are kept from input to input.
+    static Operands corners;
+    static ReferenceEvaluator cornerRun(0);
+    setCorners(text, corners);
+    cornerRun.reset(corners.bouts.size());
+    cornerRun.evaluate(text, corners);
+    for (const ReferenceEvaluator::Outcome& outcome : cornerRun.outcome) FUZZ_CHECK(outcome.abortStatus == 0);
   }
-  ReferenceEvaluator reference;
+  ReferenceEvaluator reference(1);
   const int32_t baseCredits = read32(header + 24);
   if (!checkEntry(formula, text, reference, readEntry(header), baseCredits)) return 0;
   checkEntry(formula, text, reference, readEntry(header + 12), baseCredits);
