@@ -33,8 +33,23 @@ int16_t read16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint1
 
 int16_t wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value))); }
 
+// The line comes as it stands in a file: a CR before its (first) LF is part
+// of its line end, which text mode reads as the LF alone.
+std::string_view inTextMode(std::string_view line, std::string& buffer) {
+  const std::size_t lf = line.find('\n');
+  if (lf == std::string_view::npos || lf == 0 || line[lf - 1] != '\r') return line;
+  buffer.assign(line);
+  buffer.erase(lf - 1, 1);
+  return buffer;
+}
+
+unsigned char lastCharOf(std::string_view line) {
+  std::string buffer;
+  return lastCharOfLine(inTextMode(line, buffer));
+}
+
 bool isQuotedLine(std::string_view line) {
-  return !line.empty() && line[0] == '"' && lastCharOfLine(line) == '"';
+  return !line.empty() && line[0] == '"' && lastCharOf(line) == '"';
 }
 
 }  // namespace
@@ -147,10 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(!entry);
       if (stage(state) == 1) {
         // A credits line: it starts with a digit or "-" and holds one comma.
-        FUZZ_CHECK(line.size() >= 3);
+        std::string buffer;
+        FUZZ_CHECK(inTextMode(line, buffer).size() >= 3);
         FUZZ_CHECK((line[0] >= '0' && line[0] <= '9') || line[0] == '-');
         FUZZ_CHECK(countChar(',', line) == 1);
-        FUZZ_CHECK(lastCharOfLine(line) >= '0' && lastCharOfLine(line) <= '9');
+        FUZZ_CHECK(lastCharOf(line) >= '0' && lastCharOf(line) <= '9');
         FUZZ_CHECK(state.pendingEntry.owner.empty());
       } else {
         FUZZ_CHECK(stage(state) == 0);

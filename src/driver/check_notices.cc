@@ -184,7 +184,7 @@ void CheckedLines::read(std::string_view piece) {
 }
 
 void CheckedLines::untaken(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  text = splitLineEnd(text).text;
   if (!resemblesTableLine(text) || isRuleLine(text) || isOwnLabelLine(text)) return;
   const LayoutMiss miss = closestLayout(text);
   const std::string found = miss.found < 0 ? std::string(kNoticeLineEnd) : shownByte(miss.found);

@@ -18,6 +18,9 @@ namespace {
 // them all, so they are gathered without a branch each. The tests are a
 // template argument, so that each layout's tests are laid out with their
 // columns as constants.
+// A line comes as it stands in the file: where its line end is a CR LF, the
+// CR stands where text mode reads the LF. Neither byte is of a kind that
+// any test accepts, so a line judges the same either way.
 template <const auto& tests>
 bool passesAll(std::string_view line) {
   constexpr std::size_t kLastColumn = lastColumn(tests);

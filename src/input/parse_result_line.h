@@ -46,7 +46,8 @@ struct ParseContext {
 };
 
 /// Builds an entry from one line of a result file (its text up to any NUL,
-/// line end included when it has one): a wide, standard or unranked table
+/// line end included when it has one, as it stands in the file: an LF or a
+/// CR LF, which reads as one LF): a wide, standard or unranked table
 /// line, or the last line of a quoted entry, whose remaining fields are read
 /// from `currentStream`. The entry is built in `*entry`, reusing the storage
 /// of the names it holds; it holds what the line gives, its derived figures

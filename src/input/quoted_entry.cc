@@ -25,6 +25,12 @@ constexpr int kFieldsAfterKnight = 21;
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// The last character of a line: the byte before its line end (its last byte
+// when it has none), 0 when the line is empty or begins with its line end.
+unsigned char lastChar(const LineText& split) {
+  return split.text.empty() ? 0 : static_cast<unsigned char>(split.text.back());
+}
+
 // The first comma of `line`, found walking by characters so that the second
 // byte of a double-byte character is never taken for one; the line's length
 // when it has none.
@@ -40,9 +46,10 @@ std::size_t findComma(std::string_view line) {
 // with a digit or "-", not ending in a digit, with more or fewer than one
 // comma, or negative before the comma.
 std::optional<int32_t> creditsOfLine(std::string_view line) {
-  if (line.size() < 3) return std::nullopt;
-  if (!isDigit(static_cast<unsigned char>(line[0])) && line[0] != '-') return std::nullopt;
-  if (!isDigit(lastCharOfLine(line))) return std::nullopt;
+  if (line.empty() || (!isDigit(static_cast<unsigned char>(line[0])) && line[0] != '-')) return std::nullopt;
+  const LineText split = splitLineEnd(line);
+  if (split.length < 3) return std::nullopt;
+  if (!isDigit(lastChar(split))) return std::nullopt;
   if (countChar(',', line) != 1) return std::nullopt;
   const std::size_t comma = findComma(line);
   const int32_t before = parseDecimal(line.substr(0, comma));
@@ -53,14 +60,14 @@ std::optional<int32_t> creditsOfLine(std::string_view line) {
 }
 
 // An owner line or a record line: a text between double quotes.
-bool isQuotedLine(std::string_view line) { return !line.empty() && line[0] == '"' && lastCharOfLine(line) == '"'; }
+bool isQuotedLine(std::string_view line) { return !line.empty() && line[0] == '"' && lastChar(splitLineEnd(line)) == '"'; }
 
 // The text of a quoted line without its opening quote, its closing quote and
 // its line end. A line of one quote (and its line end) has the empty text:
 // there the opening quote is also the last character.
 std::string_view textOfQuotedLine(std::string_view line) {
-  const std::size_t end = std::min(line.find('\n'), line.size());
-  return end >= 2 ? line.substr(1, end - 2) : std::string_view();
+  const LineText split = splitLineEnd(line);
+  return split.text.size() >= 2 ? split.text.substr(1, split.text.size() - 2) : std::string_view();
 }
 
 std::string fittedText(const std::optional<std::string>& text) {

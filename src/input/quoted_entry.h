@@ -9,7 +9,8 @@
 
 namespace piyomaru {
 
-/// The quoted half of the entry parser, for a line that is no table line.
+/// The quoted half of the entry parser, for a line that is no table line (as
+/// it stands in the file: its line end an LF or a CR LF).
 /// Follows one entry of the host game's record format through `state`: a
 /// credits line starts it, an owner line names its owner, and a record line
 /// ends it, after which the entry's remaining fields are read from

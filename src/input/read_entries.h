@@ -12,14 +12,15 @@ namespace piyomaru {
 /// What a reader of the lines is told besides the entries: nothing. A
 /// watch that listens (the --check mode) is told of each piece as it is
 /// read, before the parser sees it, and of each piece that neither a layout
-/// nor a quoted record took.
+/// nor a quoted record took (both as they stand in the file).
 struct NoLineWatch {
   void read(std::string_view /*piece*/) {}
   void untaken(std::string_view /*text*/) {}
 };
 
 /// Reads a result file line by line through the parser: each line's text (up
-/// to any NUL: a line is a C string to the parser) is parsed into the record
+/// to any NUL: a line is a C string to the parser), as it stands in the file
+/// (its line end an LF or a CR LF), is parsed into the record
 /// that `next()` gives, and `built(record)` is called for each line that
 /// gives an entry. A quoted entry reads its remaining fields on from
 /// `stream`, right where its record line ended.
@@ -27,9 +28,10 @@ template <typename Next, typename Built, typename Watch = NoLineWatch>
 void readEntries(TextStream& stream, const ParseContext& context, EntryParserState& state, Next next, Built built,
                  Watch&& watch = {}) {
   std::string_view piece;
-  while (stream.readLine(&piece)) {
+  std::size_t textLength;
+  while (stream.readPiece(&piece, &textLength)) {
     watch.read(piece);
-    const std::string_view text = textBeforeNul(piece);
+    const std::string_view text = piece.substr(0, textLength);
     EntryRecord& entry = next();
     const QuotedState before = state.quotedState;
     if (parseResultLine(text, context, state, &stream, &entry)) {

@@ -160,6 +160,8 @@ int skipFields(int count, TextStream& stream) {
         }
       }
       const unsigned char c = static_cast<unsigned char>(bytes[i++]);
+      // The CR of a CR LF is part of the line end, which its LF stands for.
+      if (c == '\r' && i < bytes.size() && bytes[i] == '\n') continue;
       if (afterLead) {
         afterLead = false;
         continue;

@@ -34,6 +34,20 @@ char* appendChar(char ch, char* text);
 /// none); 0 when the line is empty or begins with its line end.
 unsigned char lastCharOfLine(std::string_view line);
 
+/// A line piece as it stands in the file, apart from its line end: its
+/// first LF, or a CR LF, which text mode reads as one LF.
+struct LineText {
+  std::string_view text;  ///< the bytes before the line end
+  std::size_t length;     ///< the piece's length in text mode, its line end included
+};
+
+inline LineText splitLineEnd(std::string_view piece) {
+  const std::size_t lf = piece.find('\n');
+  if (lf == std::string_view::npos) return {piece, piece.size()};
+  const bool cr = lf > 0 && piece[lf - 1] == '\r';
+  return {piece.substr(0, cr ? lf - 1 : lf), cr ? piece.size() - 1 : piece.size()};
+}
+
 /// The text of a line piece as the parsers see it: a NUL byte ends it.
 inline std::string_view textBeforeNul(std::string_view piece) {
   std::size_t nul = piece.find('\0');

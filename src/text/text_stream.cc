@@ -6,11 +6,14 @@
 namespace piyomaru {
 namespace {
 
-// Raw bytes taken from the file per read: a first read of 1 KiB, and each
-// read that fills the buffer doubles it, up to 64 KiB, so that a short file
-// (an environment file, a result file of a few lines) sets up no 64 KiB.
-constexpr std::size_t kFirstChunkSize = 1024;
-constexpr std::size_t kChunkSize = 64 * 1024;
+// Bytes asked of the file per read: a first read of 1 KiB, and each read
+// that fills its room doubles it, up to 256 KiB, so that a short file (an
+// environment file, a result file of a few lines) sets up no large block.
+// The block has room besides for the bytes kept from the last read: the
+// start of a piece (at most 256 bytes) and a CR held back.
+constexpr std::size_t kFirstReadSize = 1024;
+constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kKeptRoom = 512;
 constexpr char kCtrlZ = '\x1A';
 
 }  // namespace
@@ -71,14 +74,17 @@ void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr
   }
 }
 
-// The chunk buffer is not cleared: a read fills what is used of it.
-TextStream::TextStream(ByteSource& source)
-    : source_(source), raw_(std::make_unique_for_overwrite<char[]>(kFirstChunkSize)), rawSize_(kFirstChunkSize) {}
+// The block is not cleared: a read fills what is used of it.
+TextStream::TextStream(ByteSource& source, ScanLevel scanLevel)
+    : source_(source),
+      scan_(byteScanner(scanLevel)),
+      block_(std::make_unique_for_overwrite<char[]>(kFirstReadSize + kKeptRoom)),
+      capacity_(kFirstReadSize + kKeptRoom),
+      readSize_(kFirstReadSize) {}
 
 std::size_t TextStream::lineNumber() {
   if (countedTo_ < pos_) {
-    lineEndsTaken_ += static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(countedTo_),
-                                                          text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+    lineEndsTaken_ += static_cast<std::size_t>(std::count(block_.get() + countedTo_, block_.get() + pos_, '\n'));
     countedTo_ = pos_;
   }
   return lineEndsTaken_ + 1;
@@ -87,59 +93,99 @@ std::size_t TextStream::lineNumber() {
 bool TextStream::fill() {
   // The bytes about to be dropped were all taken: count their line ends first.
   if (countingLines_) lineNumber();
-  countedTo_ = 0;
-  text_.clear();
+  // What is not yet taken (a piece's start, a CR held back) moves to the
+  // front of the block, and the file's next bytes are read after it.
+  const std::size_t kept = have_ - pos_;
+  const std::size_t servedBefore = end_ - pos_;
+  if (capacity_ < kept + readSize_) {
+    capacity_ = kept + readSize_ + kKeptRoom;
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity_);
+    if (kept > 0) std::memcpy(larger.get(), block_.get() + pos_, kept);
+    block_ = std::move(larger);
+  } else if (pos_ > 0 && kept > 0) {
+    std::memmove(block_.get(), block_.get() + pos_, kept);
+  }
+  countedTo_ = countedTo_ > pos_ ? countedTo_ - pos_ : 0;
   pos_ = 0;
-  // A chunk may translate to nothing (a lone pending CR, an LF-less split), so
-  // read on until there is a byte to serve or the file is over.
-  while (text_.empty()) {
-    if (ended_ || sourceDone_) return false;
+  have_ = kept;
+  end_ = servedBefore;
+  // A read may add nothing that can be served (a lone CR held back), so read
+  // on until there is a further byte to serve or the file is over.
+  while (end_ == servedBefore) {
+    if (ended_ || sourceDone_) break;
     std::string error;
-    ssize_t n = source_.read(raw_.get(), rawSize_, &error);
+    const std::size_t asked = capacity_ - have_;
+    const ssize_t n = source_.read(block_.get() + have_, asked, &error);
     if (n < 0) {
       // A failed read ends the file; what was read before it still counts,
-      // a CR held back at the chunk's end included.
+      // a CR held back at the block's end included.
       failed_ = true;
       errorText_ = error;
       sourceDone_ = true;
-      translateTextMode({}, true, pendingCr_, ended_, text_);
     } else if (n == 0) {
       sourceDone_ = true;
-      translateTextMode({}, true, pendingCr_, ended_, text_);
     } else {
-      translateTextMode(std::string_view(raw_.get(), static_cast<std::size_t>(n)), false, pendingCr_, ended_, text_);
-      if (static_cast<std::size_t>(n) == rawSize_ && rawSize_ < kChunkSize) {
+      std::size_t got = static_cast<std::size_t>(n);
+      // A Ctrl-Z ends the file: nothing from it on is read or served.
+      if (const void* z = std::memchr(block_.get() + have_, kCtrlZ, got)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(z) - (block_.get() + have_));
+        ended_ = true;
+      }
+      have_ += got;
+      if (static_cast<std::size_t>(n) == asked && readSize_ < kBlockSize) {
         // A longer file: its further reads take twice as much.
-        rawSize_ = std::min(2 * rawSize_, kChunkSize);
-        raw_ = std::make_unique_for_overwrite<char[]>(rawSize_);
+        readSize_ = std::min(2 * readSize_, kBlockSize);
       }
     }
+    end_ = have_;
+    // Only the next byte tells whether a CR at the end begins a CR LF.
+    if (!ended_ && !sourceDone_ && end_ > 0 && block_[end_ - 1] == '\r') --end_;
   }
-  return true;
+  return end_ > servedBefore;
+}
+
+bool TextStream::readPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes) {
+  if (maxBytes == 0) maxBytes = 1;  // a piece always takes at least one byte
+  for (;;) {
+    const char* start = block_.get() + pos_;
+    const std::size_t available = end_ - pos_;
+    // The piece's bytes, and the one after them: a CR LF that holds the
+    // last byte of text counts as that one byte.
+    const std::size_t window = std::min(available, maxBytes + 1);
+    std::size_t lineEnd = scan_.lineEndOrNul(start, window);
+    std::size_t text = std::string_view::npos;  // the piece's own length, unless a NUL cuts it
+    if (lineEnd < window && start[lineEnd] == '\0') {
+      text = lineEnd;
+      const void* lf = std::memchr(start + text, '\n', window - text);
+      lineEnd = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : window;
+    }
+    std::size_t take = 0;
+    if (lineEnd < window) {
+      take = lineEnd < maxBytes || start[lineEnd - 1] == '\r' ? lineEnd + 1 : maxBytes;
+    } else if (available > maxBytes || (available == maxBytes && start[maxBytes - 1] != '\r')) {
+      take = maxBytes;  // no line end among the bytes that a piece can hold
+    } else if (fill()) {
+      continue;  // more bytes to judge the piece by
+    } else {
+      if (available == 0) return false;
+      take = available;  // the file's last bytes, without a line end
+      start = block_.get() + pos_;  // the fill moved them to the block's front
+    }
+    *piece = std::string_view(start, take);
+    *textLength = std::min(text, take);
+    pos_ += take;
+    return true;
+  }
 }
 
 bool TextStream::readLine(std::string_view* line, std::size_t maxBytes) {
-  if (maxBytes == 0) maxBytes = 1;  // a piece always takes at least one byte
-  line_.clear();
-  for (;;) {
-    if (pos_ == text_.size() && !fill()) break;
-    const char* start = text_.data() + pos_;
-    std::size_t take = std::min(text_.size() - pos_, maxBytes - line_.size());
-    const void* newline = std::memchr(start, '\n', take);
-    if (newline) take = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
-    bool complete = newline || line_.size() + take == maxBytes;
-    if (complete && line_.empty()) {
-      // The whole piece lies in the buffer: hand it out without a copy.
-      *line = std::string_view(start, take);
-      pos_ += take;
-      return true;
-    }
-    line_.append(start, take);
-    pos_ += take;
-    if (complete) break;
+  std::size_t textLength;
+  if (!readPiece(line, &textLength, maxBytes)) return false;
+  if (line->size() >= 2 && line->substr(line->size() - 2) == "\r\n") {
+    line_.assign(line->data(), line->size() - 2);
+    line_.push_back('\n');
+    *line = line_;
   }
-  if (line_.empty()) return false;
-  *line = line_;
   return true;
 }
 

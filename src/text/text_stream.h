@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "text/byte_scan.h"
 
 namespace piyomaru {
 
@@ -19,27 +20,44 @@ void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr
 
 /// A result, environment or settings file opened in text mode. Lines and
 /// delimited fields can be read from it in any interleaving.
+///
+/// The file's bytes are read in large blocks and served from the block as
+/// they stand: a CR LF pair stays two bytes in the block, and each way of
+/// reading takes it as the one line end it is. A CR at the end of a block
+/// is held back until the byte after it is known, so a CR that is served is
+/// followed by its LF whenever it is the first byte of a line end.
 class TextStream {
  public:
-  explicit TextStream(ByteSource& source);
+  explicit TextStream(ByteSource& source, ScanLevel scanLevel = bestScanLevel());
 
-  /// Reads one line piece: at most `maxBytes` bytes, up to and including the
-  /// next line end. The view stays valid until the next read. False at the
-  /// end of the file, when nothing is left.
+  /// Reads one line piece as it stands in the file: at most `maxBytes` bytes
+  /// of text-mode text (a CR LF counts as the one byte it reads as), up to
+  /// and including the next line end, whose CR stays in the piece.
+  /// `*textLength` is the length of its text before any NUL byte (the whole
+  /// piece when it holds none). The view stays valid until the next read.
+  /// False at the end of the file, when nothing is left.
+  bool readPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes = 255);
+
+  /// The same piece as text mode reads it: its CR LF made one LF.
   bool readLine(std::string_view* line, std::size_t maxBytes = 255);
 
-  /// The next byte (0 to 255), or -1 at the end of the file.
+  /// The next byte (0 to 255) in text mode, or -1 at the end of the file.
   int getByte() {
-    if (pos_ == text_.size() && !fill()) return -1;
-    return static_cast<unsigned char>(text_[pos_++]);
+    if (pos_ == end_ && !fill()) return -1;
+    unsigned char c = static_cast<unsigned char>(block_[pos_++]);
+    // A CR LF reads as its LF alone.
+    if (c == '\r' && pos_ < have_ && block_[pos_] == '\n') c = static_cast<unsigned char>(block_[pos_++]);
+    return c;
   }
 
-  /// The bytes read ahead and not yet taken, for readers that scan many bytes
-  /// at a time; it reads on from the file when none are left, and is empty
-  /// at the end of the file. `consume` takes the first `n` of them.
+  /// The bytes read ahead and not yet taken, as they stand in the file, for
+  /// readers that scan many bytes at a time; it reads on from the file when
+  /// none are left, and is empty at the end of the file. A CR followed by an
+  /// LF in it is part of that line end and reads as nothing. `consume` takes
+  /// the first `n` of them.
   std::string_view buffered() {
-    if (pos_ == text_.size() && !fill()) return {};
-    return std::string_view(text_).substr(pos_);
+    if (pos_ == end_ && !fill()) return {};
+    return std::string_view(block_.get() + pos_, end_ - pos_);
   }
   void consume(std::size_t n) { pos_ += n; }
 
@@ -59,20 +77,22 @@ class TextStream {
   const std::string& errorText() const { return errorText_; }
 
  private:
-  bool fill();  // false when nothing more can be had
+  bool fill();  // false when no further byte can be had
   ByteSource& source_;
-  std::unique_ptr<char[]> raw_;  // one chunk of the file's bytes, never read before it is written
-  std::size_t rawSize_;
-  std::string text_;      // translated bytes not yet consumed, from pos_
+  const ByteScanner& scan_;
+  std::unique_ptr<char[]> block_;  // the bytes read, served from pos_ to end_
+  std::size_t capacity_;           // of block_
+  std::size_t readSize_;           // asked of the file per read
   std::size_t pos_ = 0;
-  std::string line_;      // a line piece that straddled two chunks
-  bool pendingCr_ = false;
-  bool ended_ = false;
+  std::size_t end_ = 0;            // bytes that may be served: a CR held back is not
+  std::size_t have_ = 0;           // bytes in block_
+  std::string line_;               // a piece with its CR LF made LF
+  bool ended_ = false;             // a Ctrl-Z was met
   bool sourceDone_ = false;
   bool failed_ = false;
   std::string errorText_;
   bool countingLines_ = false;
-  std::size_t countedTo_ = 0;      // text_ before it has been counted
+  std::size_t countedTo_ = 0;      // block_ before it has been counted
   std::size_t lineEndsTaken_ = 0;
 };
 

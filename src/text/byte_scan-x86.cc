@@ -1,0 +1,70 @@
+// The scans for x86 processors: SSE2, which every x86-64 processor has, and
+// AVX2 where the processor has it. The AVX2 forms are compiled for AVX2
+// alone (a target attribute), so the rest of the program runs anywhere.
+
+#include <immintrin.h>
+
+#include <bit>
+
+#include "text/byte_scan.h"
+
+namespace piyomaru {
+namespace {
+
+std::size_t lineEndOrNulSse2(const char* p, std::size_t n) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, nul))));
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks));
+  }
+  return i + portable_scan::lineEndOrNul(p + i, n - i);
+}
+
+__attribute__((target("avx2"))) std::size_t lineEndOrNulAvx2(const char* p, std::size_t n) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i nul = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const unsigned marks =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, nul))));
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks));
+  }
+  return i + lineEndOrNulSse2(p + i, n - i);
+}
+
+constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul};
+constexpr ByteScanner kSse2{ScanLevel::kSse2, lineEndOrNulSse2};
+constexpr ByteScanner kAvx2{ScanLevel::kAvx2, lineEndOrNulAvx2};
+
+bool hasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+ScanLevel bestScanLevel() {
+  // Asked once: the processor does not change during the run.
+  static const ScanLevel best = hasAvx2() ? ScanLevel::kAvx2 : ScanLevel::kSse2;
+  return best;
+}
+
+std::vector<ScanLevel> supportedScanLevels() {
+  std::vector<ScanLevel> levels{ScanLevel::kPortable, ScanLevel::kSse2};
+  if (bestScanLevel() == ScanLevel::kAvx2) levels.push_back(ScanLevel::kAvx2);
+  return levels;
+}
+
+const ByteScanner& byteScanner(ScanLevel level) {
+  switch (level) {
+    case ScanLevel::kAvx2: return kAvx2;
+    case ScanLevel::kSse2: return kSse2;
+    default: return kPortable;
+  }
+}
+
+}  // namespace piyomaru
