@@ -117,7 +117,7 @@ TEST_F(Export, RealChildGetsTheImageTheRunBuilt) {
   char cwd[PATH_MAX];
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(::chdir(dir_.c_str()), 0);
-  std::unique_ptr<piyomaru::FileSystem> fs = piyomaru::makePosixFileSystem();
+  std::unique_ptr<piyomaru::FileSystem> fs = piyomaru::makeSystemFileSystem();
   piyomaru::FakeProcessLauncher launcher;
   piyomaru::StringOutputStream out, err;
   piyomaru::RunIo io{*fs, launcher, out, err};

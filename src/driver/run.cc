@@ -165,7 +165,7 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
 
 // --help and --version, as the first argument, answer on standard output
 // alone, in UTF-8 when the locale is UTF-8.
-int printInformation(RunState& run, const char* text) {
+int printInformation(RunState& run, std::string_view text) {
   if (run.io.informationEncoding == StreamEncoding::kUtf8 && !run.io.rawOut)
     run.io.out.write(cp932ToUtf8(text));
   else
@@ -176,7 +176,7 @@ int printInformation(RunState& run, const char* text) {
 }
 
 int runPhases(RunState& run, const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "--help") return printInformation(run, kUsageText);
+  if (!args.empty() && args[0] == "--help") return printInformation(run, usageText());
   if (!args.empty() && args[0] == "--version") return printInformation(run, kVersionText);
   printMessage(run.io.err, false, kBanner);
   if (run.io.unknownEncoding)

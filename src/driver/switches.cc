@@ -4,6 +4,7 @@
 #include "driver/diagnostics.h"
 #include "driver/input_files.h"
 #include "driver/messages.h"
+#include "platform/command_line.h"
 #include "platform/encoding.h"
 #include "text/decimal.h"
 
@@ -33,7 +34,7 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg.empty() || arg[0] != '-') break;
+    if (!isSwitchArgument(arg)) break;
     if (arg == "--") {
       // The end of the switches: every argument after it is a result file,
       // even one that begins with '-' (a file name that a shell's * gave).

@@ -1,11 +1,14 @@
 #include "driver/usage.h"
 
 #include "core/sjis_literal.h"
+#include "platform/command_line.h"
 
 namespace piyomaru {
 
+namespace {
+
 // Written in UTF-8; the whole text is turned into code page 932 while compiling.
-const char* const kUsageText =
+constexpr std::string_view kUsageHead =
     sjis<"使い方: piyomaru [スイッチ...] [--] 結果ふぁいる...\n"
     "        piyomaru --help | --version\n"
     "\n"
@@ -45,13 +48,9 @@ const char* const kUsageText =
     "  --input-encoding=sjis|utf-8|auto\n"
     "              結果ふぁいると環境ふぁいるの文字コード (既定 sjis)。utf-8 は Shift-JIS に\n"
     "              ない文字を ? にして読む。auto はふぁいるごとに判定する\n"
-    "\n"
-    "'-' で始まらない最初の引数 ('/' で始まる絶対パスも) から後は全部結果ふぁいるです。\n"
-    "ふぁいる名の最後の部分には * と ? が使えます (英字の大文字小文字は区別しない)。\n"
-    "シェルの *.txt は piyomaru に渡る前にふぁいる名になり、-Osh という名前のふぁいるが\n"
-    "あるとスイッチになって sh が起動されます。piyomaru ... -- *.txt と書くか、\n"
-    "'*.txt' と引用符で囲んで piyomaru に展開させてください。\n"
-    "当たったふぁいるは番号の順に読みます (week2.txt が week10.txt より先、後のふぁいるが\n"
+    "\n">;
+constexpr std::string_view kUsageMiddle =
+    sjis<"当たったふぁいるは番号の順に読みます (week2.txt が week10.txt より先、後のふぁいるが\n"
     "前を置きかえる)。ワイルドカードのない名前のふぁいるがないと、開けないと知らせます。\n"
     "得点は -32768 から 32767 で止まります (それより大きい値が負にならない)。\n"
     "\n"
@@ -65,11 +64,9 @@ const char* const kUsageText =
     "環境ふぁいる: '=' で始まる行が得点の式、|オーナー|パイロット|百戦-百勝-十万Cr| の\n"
     "  行が広い表の桁あふれの補正。ないときは同じディレクトリの kankyou.dtf か qz71.dtf\n"
     "  から式を読みます。\n"
-    "\n"
-    "環境変数 PIYOMARU_ENCODING=utf-8|sjis で出力の文字コードを決めます\n"
-    "  (既定: 端末で UTF-8 のロケールなら UTF-8、それ以外は Shift-JIS。--help と\n"
-    "  --version はロケールが UTF-8 ならリダイレクトしても UTF-8)。\n"
-    "結果ふぁいると環境ふぁいるは --input-encoding の文字コード (既定 Shift-JIS) で\n"
+    "\n">;
+constexpr std::string_view kUsageTail =
+    sjis<"結果ふぁいると環境ふぁいるは --input-encoding の文字コード (既定 Shift-JIS) で\n"
     "読みます。Shift-JIS として読んで UTF-8 か UTF-16 に見えるふぁいるは、読んだ後で\n"
     "そう知らせます。PIYOMARU_INPUT_ENCODING=sjis|utf-8|auto は --input-encoding の\n"
     "既定です。\n"
@@ -79,6 +76,17 @@ const char* const kUsageText =
     "  失敗、--check の知らせ)  131 式がゼロで割った\n"
     "  132 式の値が大きすぎる  255 だれもいない\n"
     "  (131 と 132 はこのぷろぐらむ自身の終了コードで、シグナルではありません)\n">;
+
+}  // namespace
+
+std::string usageText() {
+  std::string text(kUsageHead);
+  text += commandLineHelp();
+  text += kUsageMiddle;
+  text += outputEncodingHelp();
+  text += kUsageTail;
+  return text;
+}
 
 const char* const kVersionText = "piyomaru " PIYOMARU_VERSION "\n";
 

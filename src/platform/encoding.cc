@@ -1,8 +1,6 @@
 #include "platform/encoding.h"
 
 #include <algorithm>
-#include <clocale>
-#include <langinfo.h>
 
 #include "core/ascii.h"
 #include "platform/transcode.h"
@@ -68,13 +66,6 @@ std::size_t replaceCharacter(std::string_view rest, std::string& out) {
 
 }  // namespace
 
-std::optional<std::string> adoptEnvironmentCtype() {
-  // LC_CTYPE alone: LC_NUMERIC would make printf write "60,0" for "%5.1f".
-  if (!std::setlocale(LC_CTYPE, "")) return std::nullopt;
-  const char* codeset = nl_langinfo(CODESET);
-  return std::string(codeset ? codeset : "");
-}
-
 bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& getenv) {
   if (codeset) return namesUtf8(*codeset);
   // The locale is missing here (often only C, C.UTF-8 and POSIX are installed),
@@ -84,8 +75,6 @@ bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& ge
   }
   return false;
 }
-
-bool localeIsUtf8(const EnvLookup& getenv) { return localeIsUtf8(adoptEnvironmentCtype(), getenv); }
 
 std::optional<StreamEncoding> encodingNamed(std::string_view name) {
   const std::string lower = asciiLower(name);

@@ -19,7 +19,8 @@ using EnvLookup = std::function<const char*(const char*)>;
 
 /// Sets the process's LC_CTYPE (and nothing else) from the environment and
 /// returns nl_langinfo(CODESET); nothing when the environment names a locale
-/// this machine lacks. The one place that changes the process locale.
+/// this machine lacks. The one place that changes the process locale. On
+/// Windows it changes nothing and gives "UTF-8", the form of names inside.
 std::optional<std::string> adoptEnvironmentCtype();
 
 /// Whether the locale's character set is UTF-8. `codeset` is what
@@ -27,7 +28,9 @@ std::optional<std::string> adoptEnvironmentCtype();
 /// LC_CTYPE and LANG decides, by containing "UTF-8" or "utf8" in any case.
 bool localeIsUtf8(const std::optional<std::string>& codeset, const EnvLookup& getenv);
 
-/// Adopts the environment's LC_CTYPE and tells whether it is UTF-8.
+/// Adopts the environment's LC_CTYPE and tells whether it is UTF-8. On
+/// Windows, where the program takes its arguments and file names from the
+/// wide (UTF-16) interfaces and holds them as UTF-8, always true.
 bool localeIsUtf8(const EnvLookup& getenv);
 
 /// The encoding that `name` spells: "utf-8" or "utf8", or "sjis",

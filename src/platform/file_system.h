@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace piyomaru {
+
+/// A count of bytes read, or -1 (POSIX's ssize_t, which not every C++ library has).
+using ssize_t = std::ptrdiff_t;
 
 /// The reason given for a file that is no longer a regular file when it is opened.
 inline constexpr char kNotRegularFile[] = "Not a regular file";
@@ -58,6 +60,6 @@ class FileSystem {
 };
 
 /// The real file system of this machine.
-std::unique_ptr<FileSystem> makePosixFileSystem();
+std::unique_ptr<FileSystem> makeSystemFileSystem();
 
 }  // namespace piyomaru

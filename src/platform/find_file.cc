@@ -15,7 +15,7 @@ std::optional<std::string> findFileIgnoringCase(FileSystem& fileSystem, const st
   std::string name = parts.name + parts.extension;
   if (name.empty()) return std::nullopt;
   std::vector<DirectoryEntry> entries;
-  if (!fileSystem.listDirectory(parts.directory, &entries)) return std::nullopt;
+  if (!fileSystem.listDirectory(parts.drive + parts.directory, &entries)) return std::nullopt;
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries)
     if (entry.regular && equalIgnoringAsciiCase(entry.name, name)) names.push_back(entry.name);

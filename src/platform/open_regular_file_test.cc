@@ -14,7 +14,7 @@ namespace {
 class OpenRegularFile : public ScratchDirTest {};
 
 TEST_F(OpenRegularFile, OnlyRegularFilesOpen) {
-  std::unique_ptr<FileSystem> fs = makePosixFileSystem();
+  std::unique_ptr<FileSystem> fs = makeSystemFileSystem();
   const std::string fifo = dir_ + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // No one writes to the FIFO: an open that waited would never return.

@@ -37,7 +37,8 @@ class StringOutputStream : public OutputStream {
 };
 
 /// Writes to a file descriptor through a buffer of its own. With
-/// `bufferSize` 0 every write goes straight to the descriptor.
+/// `bufferSize` 0 every write goes straight to the descriptor. On Windows
+/// every line end reaches it as CR LF, as a console program's text does.
 class FdOutputStream : public OutputStream {
  public:
   FdOutputStream(int fd, std::size_t bufferSize);

@@ -7,24 +7,6 @@
 
 namespace piyomaru {
 
-PathParts splitPath(std::string_view path) {
-  PathParts parts;
-  std::size_t slash = path.rfind('/');
-  std::string_view file = path;
-  if (slash != std::string_view::npos) {
-    parts.directory = std::string(path.substr(0, slash + 1));
-    file = path.substr(slash + 1);
-  }
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) {
-    parts.name = std::string(file);
-  } else {
-    parts.name = std::string(file.substr(0, dot));
-    parts.extension = std::string(file.substr(dot));
-  }
-  return parts;
-}
-
 bool matchWildcard(std::string_view pattern, std::string_view name) {
   // Iterative glob with one backtrack point: linear in practice, never exponential.
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
@@ -69,7 +51,7 @@ ResultFileMatches findMatchingFiles(FileSystem& fileSystem, const std::string& a
   }
   std::vector<DirectoryEntry> entries;
   FileError error;
-  if (!fileSystem.listDirectory(parts.directory, &entries, &error)) {
+  if (!fileSystem.listDirectory(parts.drive + parts.directory, &entries, &error)) {
     matches.problem = error.absent ? Problem::kNoDirectory : Problem::kUnreadable;
     matches.name = parts.drive + (parts.directory.empty() ? std::string(".") : parts.directory);
     matches.reason = error.reason;

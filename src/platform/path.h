@@ -8,8 +8,10 @@
 
 namespace piyomaru {
 
-/// A path split into its parts. On this platform the drive is always empty
-/// and the directory is everything up to and including the last '/'.
+/// A path split into its parts. The directory is everything up to and
+/// including the last separator: '/' on Linux, where the drive is always
+/// empty; '\' or '/' on Windows, after a drive such as "A:" when the path
+/// begins with one.
 struct PathParts {
   std::string drive;
   std::string directory;

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -162,6 +163,36 @@ class PosixProcessLauncher : public ProcessLauncher {
 
 }  // namespace
 
-std::unique_ptr<ProcessLauncher> makePosixProcessLauncher() { return std::make_unique<PosixProcessLauncher>(); }
+std::unique_ptr<ProcessLauncher> makeSystemProcessLauncher() { return std::make_unique<PosixProcessLauncher>(); }
+
+bool readHandedSegment(const char* fdText, std::size_t size, std::string* segment, std::string* error) {
+  if (!fdText) {
+    *error = std::string(kSegmentFdVariable) + " is not set: run me through piyomaru -O";
+    return false;
+  }
+  std::string_view text(fdText);
+  int fd = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || fd < 0) {
+    *error = std::string(kSegmentFdVariable) + " '" + std::string(text) + "' is not a descriptor number";
+    return false;
+  }
+  segment->assign(size, '\0');
+  std::size_t done = 0;
+  while (done < segment->size()) {
+    ssize_t n = ::pread(fd, segment->data() + done, segment->size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = "cannot read the segment on descriptor " + std::string(text) + ": " + describeErrno(errno);
+      return false;
+    }
+    if (n == 0) {
+      *error = "the segment is " + std::to_string(done) + " bytes long, not " + std::to_string(size);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 }  // namespace piyomaru

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ class ProcessLauncher {
 };
 
 /// Starts real programs on this machine.
-std::unique_ptr<ProcessLauncher> makePosixProcessLauncher();
+std::unique_ptr<ProcessLauncher> makeSystemProcessLauncher();
+
+/// In a program that piyomaru started: the segment of `size` bytes it was
+/// handed, through the value of PIYOMARU_SEGMENT_FD (`handleText`, null when
+/// the variable is not set). False with `*error` set to why not (no such
+/// variable, a value that names no segment, a shorter segment).
+bool readHandedSegment(const char* handleText, std::size_t size, std::string* segment, std::string* error);
 
 }  // namespace piyomaru

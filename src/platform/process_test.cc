@@ -32,7 +32,7 @@ std::string patternSegment() {
 class Process : public ScratchDirTest {
  protected:
   ChildOutcome launch(const std::vector<std::string>& argv, const std::string& segment = patternSegment()) {
-    return makePosixProcessLauncher()->runWithSegment(argv, segment);
+    return makeSystemProcessLauncher()->runWithSegment(argv, segment);
   }
 };
 

@@ -1,7 +1,6 @@
 #include "platform/transcode.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace piyomaru {
 namespace {
@@ -21,32 +20,6 @@ bool isAscii(std::string_view text) {
 }
 
 }  // namespace
-
-Transcoder::Transcoder(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-
-Transcoder::~Transcoder() {
-  if (available()) iconv_close(cd_);
-}
-
-std::size_t Transcoder::convert(std::string_view bytes, std::string& out, Replacement replace, bool wholeText) {
-  while (!bytes.empty()) {
-    char chunk[4096];
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* to = chunk;
-    std::size_t toLeft = sizeof chunk;
-    const std::size_t status = iconv(cd_, &in, &inLeft, &to, &toLeft);
-    const int error = errno;
-    out.append(chunk, static_cast<std::size_t>(to - chunk));
-    bytes.remove_prefix(bytes.size() - inLeft);
-    if (status != static_cast<std::size_t>(-1) || error == E2BIG || bytes.empty()) continue;
-    // EINVAL: the text ends inside a character; EILSEQ: no such character.
-    if (error == EINVAL && !wholeText) return bytes.size();
-    bytes.remove_prefix(std::min(replace(bytes, out), bytes.size()));
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-  }
-  return 0;
-}
 
 // CP932, not SHIFT_JIS: the NEC and IBM rows (87 40 is ①) exist only there.
 Cp932ToUtf8::Cp932ToUtf8() : transcoder_("UTF-8", "CP932") {}

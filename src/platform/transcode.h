@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iconv.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +12,10 @@ namespace piyomaru {
 /// sequence starts) it covers, at least 1.
 using Replacement = std::size_t (*)(std::string_view rest, std::string& out);
 
-/// One iconv conversion, open for as long as the object lives. Every
-/// conversion between code page 932 and UTF-8 goes through here.
+/// One conversion between code page 932 and UTF-8 ("CP932" and "UTF-8"),
+/// open for as long as the object lives; every such conversion goes through
+/// here. The system's own converter does the work (transcode-posix.cc:
+/// iconv; transcode-win32.cc: the Windows code page functions).
 class Transcoder {
  public:
   Transcoder(const char* to, const char* from);
@@ -23,7 +24,7 @@ class Transcoder {
   Transcoder& operator=(const Transcoder&) = delete;
 
   /// False when this machine lacks the conversion's tables.
-  bool available() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool available() const { return conversion_ != nullptr; }
 
   /// Converts `bytes` onto `out`; each sequence that does not convert goes
   /// to `replace`. Returns how many bytes at the end only begin a character
@@ -32,7 +33,8 @@ class Transcoder {
   std::size_t convert(std::string_view bytes, std::string& out, Replacement replace, bool wholeText);
 
  private:
-  iconv_t cd_;
+  struct Conversion;
+  std::unique_ptr<Conversion> conversion_;
 };
 
 /// Code page 932 text as UTF-8, a piece at a time: a double-byte character

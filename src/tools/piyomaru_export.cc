@@ -11,13 +11,10 @@
 // started as piyomaru starts it, or the segment is malformed.
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "handoff/segment_check.h"
@@ -26,7 +23,7 @@
 #include "platform/control_bytes.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
-#include "platform/terminal_output_stream.h"
+#include "platform/standard_streams.h"
 #include "report/export_writer.h"
 
 namespace {
@@ -40,38 +37,6 @@ int fail(piyomaru::OutputStream& err, int status, const std::string& reason) {
   err.write("piyomaru-export: " + piyomaru::showControlBytes(reason) + "\n");
   err.flush();
   return status;
-}
-
-// The whole segment through its descriptor, or false with the reason.
-bool readSegment(const char* fdText, std::string* segment, std::string* error) {
-  if (!fdText) {
-    *error = std::string(piyomaru::kSegmentFdVariable) + " is not set: run me through piyomaru -O";
-    return false;
-  }
-  std::string_view text(fdText);
-  int fd = -1;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || fd < 0) {
-    *error = std::string(piyomaru::kSegmentFdVariable) + " '" + std::string(text) + "' is not a descriptor number";
-    return false;
-  }
-  segment->assign(piyomaru::kSegmentSize, '\0');
-  std::size_t done = 0;
-  while (done < segment->size()) {
-    ssize_t n = ::pread(fd, segment->data() + done, segment->size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = "cannot read the segment on descriptor " + std::string(text) + ": " + piyomaru::describeErrno(errno);
-      return false;
-    }
-    if (n == 0) {
-      *error = "the segment is " + std::to_string(done) + " bytes long, not " +
-               std::to_string(piyomaru::kSegmentSize);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 int run(int argc, char** argv, piyomaru::OutputStream& out, piyomaru::OutputStream& err) {
@@ -90,7 +55,8 @@ int run(int argc, char** argv, piyomaru::OutputStream& out, piyomaru::OutputStre
   }
 
   std::string segment;
-  if (!readSegment(std::getenv(piyomaru::kSegmentFdVariable), &segment, &error))
+  if (!piyomaru::readHandedSegment(std::getenv(piyomaru::kSegmentFdVariable), piyomaru::kSegmentSize, &segment,
+                                   &error))
     return fail(err, kExitBadHandOff, error);
   // The whole layout is checked before anything is written.
   if (!piyomaru::checkSegmentLayout(segment, where, &error))
@@ -126,12 +92,9 @@ int run(int argc, char** argv, piyomaru::OutputStream& out, piyomaru::OutputStre
 }  // namespace
 
 int main(int argc, char** argv) {
-  piyomaru::FdOutputStream rawOut(1, 1 << 16);
-  piyomaru::FdOutputStream rawErr(2, 0);
-  // On a terminal no control byte but the line end is shown, whatever the names hold.
-  std::optional<piyomaru::TerminalOutputStream> terminalOut, terminalErr;
-  if (::isatty(1)) terminalOut.emplace(rawOut);
-  if (::isatty(2)) terminalErr.emplace(rawErr);
-  return run(argc, argv, terminalOut ? static_cast<piyomaru::OutputStream&>(*terminalOut) : rawOut,
-             terminalErr ? static_cast<piyomaru::OutputStream&>(*terminalErr) : rawErr);
+  // On a terminal or console no control byte but the line end is shown,
+  // whatever the names hold; the rows are UTF-8 already.
+  piyomaru::StandardStreams streams(::getenv);
+  piyomaru::OutputStream& out = streams.utf8Out() ? *streams.utf8Out() : streams.out();
+  return run(argc, argv, out, streams.err());
 }

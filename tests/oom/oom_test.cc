@@ -192,8 +192,8 @@ struct Scenario {
 // What one sweep runs on.
 struct Machine {
   FakeFileSystem fakeFiles;
-  std::unique_ptr<FileSystem> posixFiles = makePosixFileSystem();
-  std::unique_ptr<ProcessLauncher> posixProcesses = makePosixProcessLauncher();
+  std::unique_ptr<FileSystem> posixFiles = makeSystemFileSystem();
+  std::unique_ptr<ProcessLauncher> posixProcesses = makeSystemProcessLauncher();
 };
 
 // One run with the `failAt`th allocation failing (never, for 0).

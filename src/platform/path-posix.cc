@@ -1,0 +1,23 @@
+#include "platform/path.h"
+
+namespace piyomaru {
+
+PathParts splitPath(std::string_view path) {
+  PathParts parts;
+  std::size_t slash = path.rfind('/');
+  std::string_view file = path;
+  if (slash != std::string_view::npos) {
+    parts.directory = std::string(path.substr(0, slash + 1));
+    file = path.substr(slash + 1);
+  }
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    parts.name = std::string(file);
+  } else {
+    parts.name = std::string(file.substr(0, dot));
+    parts.extension = std::string(file.substr(dot));
+  }
+  return parts;
+}
+
+}  // namespace piyomaru
