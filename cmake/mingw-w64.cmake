@@ -22,9 +22,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Wine runs each test program; the test setup gives it a prefix of its own
-# in the build tree (tests/wine.cmake).
+# Wine runs each test program (cmake/wine.cmake): CTest is the same command
+# on both trees.
 find_program(PIYOMARU_WINE NAMES wine64 wine PATHS /usr/lib/wine)
-if(PIYOMARU_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PIYOMARU_WINE})
-endif()

@@ -50,7 +50,7 @@ nul_owner[8] = 0
 lines = [b'NUL in lines', bytes(nul_tail), bytes(nul_owner),
          b'5000,0', b'"' + sj('ぬる') + b'"', b'"E"']
 lines += quoted_fields(b'"KEN\0XYZ"', b'-1', b'1', b'2\x005', b'3', b'"NUL\0KNIGHT"')
-write(bad + 'nul.txt', b'\r\n'.join(lines) + b'\r\n')
+write(bad + 'nul-bytes.txt', b'\r\n'.join(lines) + b'\r\n')
 
 # A quoted entry whose fields stop in an open quote at the end of the file,
 # and one that stops before its record line in the last file read.
@@ -61,7 +61,7 @@ write(bad + 'quoted-unfinished.txt', b'9000,0\r\n"' + sj('まだ') + b'"\r\n')
 # A QZ713 settings file that ends long before its 43rd field.
 write(bad + 'short-host/kankyou.dtf', b'1,2,3,"G",4\r\n5,6\r\n')
 
-write(golden + 'nul-bytes-in-lines-and-fields/args', b'-SK bad/nul.txt\n')
+write(golden + 'nul-bytes-in-lines-and-fields/args', b'-SK bad/nul-bytes.txt\n')
 write(golden + 'quoted-entry-cut-off/args', b'-SK bad/quoted-cut.txt bad/quoted-unfinished.txt\n')
 write(golden + 'host-settings-cut-off/args', b'-Ebad/short-host/ -SK standard.txt\n')
 write(golden + 'directories-as-result-and-environment-files/args',

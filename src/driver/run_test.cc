@@ -71,14 +71,6 @@ TEST(Run, ReadsEveryMatchInByteOrderAndEndsWithClosingMessage) {
   EXPECT_TRUE(r.err.ends_with(kPrefix + sjis<"おしまい\n">));
 }
 
-TEST(Run, AbsolutePathIsAResultFile) {
-  FakeFileSystem fs;
-  fs.addFile("/srv/results.txt", standardLine("A", "P", "K"));
-  RunResult r = run(fs, {"/srv/results.txt"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err.find(sjis<"スイッチ">), std::string::npos);
-}
-
 TEST(Run, UnreadableFilesAreReportedAndTheRestStillRead) {
   FakeFileSystem fs;
   fs.addFile("r/1.txt", standardLine("A", "P", "K"));

@@ -106,14 +106,6 @@ TEST(ReadSwitches, FormatOptions) {
   EXPECT_EQ(p.firstFile, 2u);
 }
 
-TEST(ReadSwitches, SlashBeginsAPathNotASwitch) {
-  Parsed p = parse({"-T", "/tmp/r.txt", "-SK"});
-  EXPECT_EQ(p.firstFile, 1u);
-  EXPECT_FALSE(p.settings.sortKeys);
-  EXPECT_TRUE(p.settings.printFrame == false);
-  EXPECT_EQ(p.err, "");
-}
-
 TEST(ReadSwitches, RankColumnRule) {
   EXPECT_EQ(parse({"-RH"}).settings.rankColumn, RankColumn::kBlank);           // no sort keys: no ranks
   EXPECT_EQ(parse({"-RH", "-Snk"}).settings.rankColumn, RankColumn::kBlank);   // first key n

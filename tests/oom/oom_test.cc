@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +29,7 @@
 #include "platform/file_system.h"
 #include "platform/output_stream.h"
 #include "platform/process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -58,8 +58,12 @@ void* allocate(std::size_t size, std::size_t alignment, bool nothrow) {
   void* p = nullptr;
   if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     p = std::malloc(size);
-  } else {
-    p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  } else if (void* raw = std::malloc(size + alignment + sizeof(void*))) {
+    // Over-aligned: the block malloc gave is kept just before the aligned one
+    // (not every C library has aligned_alloc).
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+    p = reinterpret_cast<void*>((start + alignment - 1) / alignment * alignment);
+    static_cast<void**>(p)[-1] = raw;
   }
   if (!p) {
     if (nothrow) return nullptr;
@@ -73,6 +77,12 @@ void release(void* p) {
   if (!p) return;
   --faults.live;
   std::free(p);
+}
+
+void releaseAligned(void* p) {
+  if (!p) return;
+  --faults.live;
+  std::free(static_cast<void**>(p)[-1]);
 }
 
 constexpr std::size_t kPlain = 0;
@@ -97,12 +107,12 @@ void operator delete(void* p, std::size_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t) noexcept { release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { releaseAligned(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned(p); }
 
 namespace piyomaru {
 namespace {
@@ -249,29 +259,20 @@ void expectDocumentedOutcome(const Trial& normal, const Trial& t, const std::str
 class RealFolder {
  public:
   RealFolder() {
-    std::string pattern = ::testing::TempDir() + "/piyomaru_oom_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    EXPECT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name.data();
-    for (const char* file : kFixtureNames) std::ofstream(dir_ + "/" + file, std::ios::binary) << fixture(file);
-    char cwd[4096];
-    EXPECT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    previous_ = cwd;
-    EXPECT_EQ(::chdir(dir_.c_str()), 0);
+    for (const char* file : kFixtureNames) std::ofstream(folder_ / file, std::ios::binary) << fixture(file);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
   }
-  ~RealFolder() {
-    EXPECT_EQ(::chdir(previous_.c_str()), 0);
-    for (const char* file : kFixtureNames) std::remove((dir_ + "/" + file).c_str());
-    ::rmdir(dir_.c_str());
-  }
+  ~RealFolder() { std::filesystem::current_path(previous_); }
 
  private:
-  std::string dir_;
-  std::string previous_;
+  test_support::ScratchFolder folder_;
+  std::filesystem::path previous_;
 };
 
 void sweep(const Scenario& scenario, bool persistent) {
+  if (scenario.realFiles && scenario.args[1] == "-O")
+    GTEST_SKIP() << "no program that ends at once can be named on this system";
   Machine machine;
   addFixtures(machine.fakeFiles);
   std::optional<RealFolder> folder;
@@ -313,7 +314,7 @@ const Scenario kScenarios[] = {
     {"formula overflow", {"-C99999999999", "standard.txt"}, 132},
     {"no entry", {"missing.txt", "nothing*.txt"}, 255},
     {"real files, sorted table", {"-SKW", "*.txt", "standard.txt"}, 0, false, true},
-    {"real files, hand-off to a program", {"-SK", "-Otrue", "*.TXT"}, 0, false, true},
+    {"real files, hand-off to a program", {"-SK", "-O" PIYOMARU_SUCCEEDING_PROGRAM, "*.TXT"}, 0, false, true},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.what; }

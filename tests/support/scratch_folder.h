@@ -7,9 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
-#include <sys/stat.h>
-#include <vector>
+#include <system_error>
 
 namespace piyomaru::test_support {
 
@@ -17,11 +17,16 @@ namespace piyomaru::test_support {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "/piyomaru-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-    path_ = name.data();
+    // A name nobody else has: create_directory fails when it exists.
+    std::random_device random;
+    std::string base = ::testing::TempDir();
+    if (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::string candidate = base + "/piyomaru-test-" + std::to_string(random()) + std::to_string(random());
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+    }
+    if (path_.empty()) ADD_FAILURE() << "no scratch folder under " << base;
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -45,11 +50,13 @@ namespace piyomaru {
 /// with a given mode into it.
 class ScratchDirTest : public ::testing::Test {
  protected:
-  /// Writes `contents` to `name` in the folder with `mode`; returns its path.
-  std::string write(const std::string& name, const std::string& contents, mode_t mode = 0755) {
+  /// Writes `contents` to `name` in the folder with the permission bits
+  /// `mode` (on Windows only whether it may be written); returns its path.
+  std::string write(const std::string& name, const std::string& contents, unsigned mode = 0755) {
     std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << contents;
-    ::chmod(path.c_str(), mode);
+    std::error_code ignored;
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode), ignored);
     return path;
   }
 

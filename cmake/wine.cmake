@@ -1,0 +1,17 @@
+# The cross-built tests run under Wine: CTest (and the listing of each test
+# program's cases while building) starts every Windows program through
+# wine-run in the build folder, which gives Wine a prefix of its own there
+# (so that a fresh machine needs no set-up and asks nothing) and keeps its
+# diagnostics off the programs' error streams. The prefix is made once, by
+# the first program started, under a lock; the later ones wait for it.
+if(NOT PIYOMARU_WINE)
+  find_program(PIYOMARU_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+endif()
+if(PIYOMARU_WINE)
+  set(PIYOMARU_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+else()
+  message(WARNING "Wine was not found (Debian: wine64): the Windows tests are built but cannot run here.")
+endif()
