@@ -1,6 +1,7 @@
 # Packages: `cpack -G DEB` (a Debian package) and `cpack -G TGZ` (a tarball)
 # in the build directory, holding what `cmake --install` puts in place: the
-# two programs, their manual pages, the examples and the bash completion.
+# two programs, their manual pages, the examples and the bash completion; in
+# the Windows tree `cpack -G ZIP`: the programs, README, examples and manual.
 set(CPACK_PACKAGE_NAME piyomaru)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "piyomaru")
@@ -11,7 +12,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "postfix formula, sorts them and prints one fixed-width ranking table, hands it to another program "
     "or exports it as CSV or JSON.")
 set(CPACK_STRIP_FILES TRUE)
-set(CPACK_GENERATOR DEB TGZ)
+if(WIN32)
+  # `cpack -G ZIP` in the Windows tree: piyomaru-VERSION-win64.zip.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # piyomaru_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
