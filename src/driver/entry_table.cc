@@ -9,13 +9,6 @@
 namespace piyomaru {
 namespace {
 
-// The merge key is the owner name, or the owner and pilot names; the index
-// keeps its hash, and a slot matches when its names are the same bytes.
-uint32_t keyHash(const EntryRecord& entry, bool byPilot) {
-  const uint32_t owner = hashName(entry.owner);
-  return byPilot ? hashName(entry.pilot, owner) : owner;
-}
-
 bool sameKey(const EntryRecord& a, const EntryRecord& b, bool byPilot) {
   return a.owner == b.owner && (!byPilot || a.pilot == b.pilot);
 }
@@ -23,14 +16,40 @@ bool sameKey(const EntryRecord& a, const EntryRecord& b, bool byPilot) {
 void rebuildIndex(EntryTable& table, bool byPilot) {
   clearNames(table.index);
   for (std::size_t i = 0; i < table.slots.size(); ++i)
-    insertName(table.index, keyHash(table.slots[i], byPilot), static_cast<int32_t>(i));
+    insertName(table.index, mergeKeyHash(table.slots[i], byPilot), static_cast<int32_t>(i));
 }
 
-// The merge of an entry whose key hash is known.
-// The entry is taken: its record is written over by a later line.
 void mergeHashed(EntryTable& table, EntryRecord& entry, uint32_t hash, const Settings& settings) {
-  const bool byPilot = settings.mergeByPilot;
-  const bool passes = filterFailure(entry, settings) == FilterFailure::kNone;
+  mergeEntry(table, entry, hash, filterFailure(entry, settings) == FilterFailure::kNone, settings.mergeByPilot);
+}
+
+// True for an empty name and one of blanks alone. Most pilots begin with a
+// byte that starts no blank (neither a space nor the lead byte of a
+// full-width one), and are told at once.
+bool isBlankName(std::string_view name) {
+  if (name.empty()) return true;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (first != ' ' && first != 0x81) return false;
+  return trimTrailingBlanks(name).empty();
+}
+
+}  // namespace
+
+FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings) {
+  if (entry.bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
+  if (entry.bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
+  // A pilot of blanks alone is no pilot: wide lines and quoted records store
+  // the pilot padded to its column.
+  if (settings.pilotRequired && isBlankName(entry.pilot)) return FilterFailure::kNoPilot;
+  return FilterFailure::kNone;
+}
+
+uint32_t mergeKeyHash(const EntryRecord& entry, bool byPilot) {
+  const uint32_t owner = hashName(entry.owner);
+  return byPilot ? hashName(entry.pilot, owner) : owner;
+}
+
+void mergeEntry(EntryTable& table, EntryRecord& entry, uint32_t hash, bool passes, bool byPilot) {
   const int32_t slot =
       findName(table.index, hash, [&](int32_t candidate) { return sameKey(table.slots[candidate], entry, byPilot); });
   if (slot >= 0) {
@@ -60,32 +79,10 @@ void mergeHashed(EntryTable& table, EntryRecord& entry, uint32_t hash, const Set
   ++table.liveCount;
 }
 
-// True for an empty name and one of blanks alone. Most pilots begin with a
-// byte that starts no blank (neither a space nor the lead byte of a
-// full-width one), and are told at once.
-bool isBlankName(std::string_view name) {
-  if (name.empty()) return true;
-  const unsigned char first = static_cast<unsigned char>(name[0]);
-  if (first != ' ' && first != 0x81) return false;
-  return trimTrailingBlanks(name).empty();
-}
-
-}  // namespace
-
-FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings) {
-  if (entry.bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
-  if (entry.bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
-  // A pilot of blanks alone is no pilot: wide lines and quoted records store
-  // the pilot padded to its column.
-  if (settings.pilotRequired && isBlankName(entry.pilot)) return FilterFailure::kNoPilot;
-  return FilterFailure::kNone;
-}
-
-
 void queueMerge(MergeQueue& queue, EntryTable& table, const Settings& settings) {
   const bool byPilot = settings.mergeByPilot;
   const int newest = (queue.oldest + queue.waiting) % MergeQueue::kSize;
-  queue.hashes[newest] = keyHash(queue.entries[newest], byPilot);
+  queue.hashes[newest] = mergeKeyHash(queue.entries[newest], byPilot);
   prefetchName(table.index, queue.hashes[newest]);
   ++queue.waiting;
   if (queue.waiting > MergeQueue::kCellLead) {

@@ -33,6 +33,17 @@ enum class FilterFailure { kNone, kTooFewBouts, kTooManyBouts, kNoPilot };
 /// The first filter that `entry` fails; a pilot of blanks alone counts as none.
 FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings);
 
+/// The hash of an entry's merge key: the owner name, or the owner and pilot
+/// names (`byPilot`). Entries of the same key are the same bytes.
+uint32_t mergeKeyHash(const EntryRecord& entry, bool byPilot);
+
+/// The merge of one entry whose key hash is known and whose filters said
+/// `passes`: it replaces the entry of its key in its place, or is appended;
+/// one that does not pass removes the entry of its key. The entry is taken
+/// (its names may change hands). Throws RunAbort when the table would pass
+/// its size limit.
+void mergeEntry(EntryTable& table, EntryRecord& entry, uint32_t hash, bool passes, bool byPilot);
+
 /// Freshly read entries on their way into the table. A merge of an entry: it
 /// replaces the entry of the same key in its place, or is
 /// appended; one that fails the bout bounds or the pilot filter is dropped

@@ -136,10 +136,14 @@ ByteSource& InputFile::readThrough(ByteSource& below) {
 }
 
 void reportEncodingNotices(RunState& run, const std::string& shownPath, EncodingHint hint, const InputFile& file) {
-  reportEncodingHint(run, shownPath, file.utf8 && hint == EncodingHint::kUtf8 ? EncodingHint::kNone : hint);
-  if (file.replaced() == 0) return;
-  printMessage(run.io.err, true,
-               formatMessage(kMsgReplacedCharacters, {shownPath, std::to_string(file.replaced())}));
+  reportEncodingNotices(run, shownPath, hint, file.utf8, file.replaced());
+}
+
+void reportEncodingNotices(RunState& run, const std::string& shownPath, EncodingHint hint, bool utf8,
+                           std::size_t replaced) {
+  reportEncodingHint(run, shownPath, utf8 && hint == EncodingHint::kUtf8 ? EncodingHint::kNone : hint);
+  if (replaced == 0) return;
+  printMessage(run.io.err, true, formatMessage(kMsgReplacedCharacters, {shownPath, std::to_string(replaced)}));
 }
 
 }  // namespace piyomaru

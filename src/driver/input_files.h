@@ -51,5 +51,9 @@ bool openInputFile(FileSystem& fileSystem, const std::string& path, bool regular
 /// file read as UTF-8, how many characters had no Shift-JIS form. `shownPath`
 /// is the path as messages quote it.
 void reportEncodingNotices(RunState& run, const std::string& shownPath, EncodingHint hint, const InputFile& file);
+/// The same for a file read elsewhere: `utf8` when it was read as UTF-8,
+/// `replaced` characters without a Shift-JIS form.
+void reportEncodingNotices(RunState& run, const std::string& shownPath, EncodingHint hint, bool utf8,
+                           std::size_t replaced);
 
 }  // namespace piyomaru

@@ -8,7 +8,10 @@ void fillDerivedFigures(EntryRecord& entry, const CompiledFormula& formula, int3
   const ScorePair scores = evaluateScoreFormulaTwice(formula, entry, entry.credits, baseCredits);
   entry.score = scores.first;
   entry.baseScore = scores.second;
+  fillRateFigures(entry);
+}
 
+void fillRateFigures(EntryRecord& entry) {
   // Without bouts or a positive score there is nothing to divide by.
   if (entry.bouts < 1 || entry.score < 1) {
     entry.winRate = 0.0;

@@ -10,4 +10,8 @@ namespace piyomaru {
 /// Sets `score`, `baseScore`, `winRate` and `fuguchiri` of a freshly read entry.
 void fillDerivedFigures(EntryRecord& entry, const CompiledFormula& formula, int32_t baseCredits);
 
+/// Sets `winRate` and `fuguchiri` of an entry whose `score` is set: the part
+/// of `fillDerivedFigures` after the formula.
+void fillRateFigures(EntryRecord& entry);
+
 }  // namespace piyomaru

@@ -106,6 +106,7 @@ bool TextStream::fill() {
     std::memmove(block_.get(), block_.get() + pos_, kept);
   }
   countedTo_ = countedTo_ > pos_ ? countedTo_ - pos_ : 0;
+  taken_ += pos_;
   pos_ = 0;
   have_ = kept;
   end_ = servedBefore;

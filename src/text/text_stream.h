@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ class TextStream {
   /// (once `countLines` was called before anything was read).
   std::size_t lineNumber();
 
+  /// How many bytes of the file, as they stand, have been taken so far: the
+  /// position of the next byte from the start of the file.
+  uint64_t position() const { return taken_ + pos_; }
+
   /// True when a read of the underlying file failed; the stream then reads as
   /// ended.
   bool failed() const { return failed_; }
@@ -84,6 +89,7 @@ class TextStream {
   std::size_t capacity_;           // of block_
   std::size_t readSize_;           // asked of the file per read
   std::size_t pos_ = 0;
+  uint64_t taken_ = 0;             // bytes before block_[0], all taken
   std::size_t end_ = 0;            // bytes that may be served: a CR held back is not
   std::size_t have_ = 0;           // bytes in block_
   std::string line_;               // a piece with its CR LF made LF
