@@ -27,14 +27,17 @@ _piyomaru() {
   done
 
   local -a replies=()
-  local -a long=(--format=csv --format=json --format=markdown --format=html --input-encoding= --title= --check
-                 --trim-names --)
+  local -a long=(--format=csv --format=json --format=markdown --format=html --input-encoding= --jobs= --title=
+                 --check --trim-names --)
   case $cur in
     --format=*)
       replies=(--format=csv --format=json --format=markdown --format=html)
       ;;
     --input-encoding=*)
       replies=(--input-encoding=sjis --input-encoding=utf-8 --input-encoding=auto)
+      ;;
+    --jobs=*)
+      replies=(--jobs={1..16})
       ;;
     --title=*)
       # Free text: nothing to offer.

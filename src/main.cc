@@ -11,6 +11,7 @@
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/processors.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -24,7 +25,7 @@ int runMain(int argc, char** argv) {
   const char* inputEncoding = ::getenv("PIYOMARU_INPUT_ENCODING");
   RunIo io{*fileSystem, *processes, streams.out(), streams.err(), streams.namesAreUtf8(), streams.unknownEncoding(),
            inputEncoding && *inputEncoding ? std::optional<std::string>(inputEncoding) : std::nullopt,
-           streams.informationEncoding(), streams.utf8Out()};
+           streams.informationEncoding(), streams.utf8Out(), usableProcessorCount()};
   int status = runPiyomaru(args, io);
   streams.out().flush();
   streams.err().flush();

@@ -106,7 +106,7 @@ TEST(Binary, HelpAndVersion) {
   Outcome help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* needle : {"-S", "-D", "--format=csv", "--check", "--trim-names", "PIYOMARU_ENCODING", "131", "255", "piyomaru.dat"})
+  for (const char* needle : {"-S", "-D", "--format=csv", "--check", "--trim-names", "--jobs=N", "PIYOMARU_ENCODING", "131", "255", "piyomaru.dat"})
     EXPECT_NE(help.out.find(needle), std::string::npos) << needle;
   EXPECT_EQ(runWithStdout("--help", ">/dev/full").status, 1);
   EXPECT_EQ(runWithStdout("--version", ">&-").status, 1);

@@ -57,7 +57,7 @@ check() {  # LINE EXPECTED [OPTION]
   fi
 }
 
-long=(--format=csv --format=json --format=markdown --format=html --input-encoding= --title= --check --trim-names --)
+long=(--format=csv --format=json --format=markdown --format=html --input-encoding= --jobs= --title= --check --trim-names --)
 switches=(-A -B -C -D -E -G -K -L -N -O -R -S -T "${long[@]}")
 check "piyomaru -" "$(words "${switches[@]}" --help --version)"
 check "piyomaru -K -" "$(words "${switches[@]}")"
@@ -71,6 +71,8 @@ check "piyomaru --format=m" "markdown"
 check "piyomaru --in" "--input-encoding=" "-o nospace"
 check "piyomaru --input-encoding=" "$(words sjis utf-8 auto)"
 check "piyomaru --input-encoding=u" "utf-8"
+check "piyomaru --jo" "--jobs=" "-o nospace"
+check "piyomaru --jobs=1" "$(words 1 10 11 12 13 14 15 16)"
 check "piyomaru --ti" "--title=" "-o nospace"
 check "piyomaru --title=QZ" ""
 check "piyomaru -D" "$(words -DA -DB -DF -DN -DO -DW)"

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "driver/handoff.h"
 #include "driver/input_files.h"
 #include "driver/messages.h"
+#include "driver/read_ahead.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/usage.h"
@@ -27,11 +29,12 @@
 namespace piyomaru {
 namespace {
 
-// The names without their trailing blanks, whatever the layout padded them to.
-void trimNames(EntryRecord& entry) {
-  entry.owner.resize(trimTrailingBlanks(entry.owner).size());
-  entry.pilot.resize(trimTrailingBlanks(entry.pilot).size());
-  entry.knight.resize(trimTrailingBlanks(entry.knight).size());
+// An entry the parser built, on its way into the table (without --check):
+// scored as it is read when the formula can fail, queued for its merge.
+void mergeBuilt(RunState& run, MergeQueue& queue, EntryRecord& entry) {
+  if (!run.scoresAtEnd) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
+  if (run.settings.trimNames) trimNames(entry);
+  queueMerge(queue, run.table, run.settings);
 }
 
 // One result file through the pipeline, line by line: parse the line into an
@@ -61,12 +64,12 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
   if (checking) lines.emplace(run, checkFileStarted(run, path), stream);
   auto next = [&]() -> EntryRecord& { return nextQueuedEntry(queue); };
   auto built = [&](EntryRecord& entry) {
-    if (!run.scoresAtEnd) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
-    if (run.settings.trimNames) trimNames(entry);
     if (!checking) {
-      queueMerge(queue, run.table, run.settings);
+      mergeBuilt(run, queue, entry);
       return;
     }
+    if (!run.scoresAtEnd) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
+    if (run.settings.trimNames) trimNames(entry);
     // Merged at once, so that the notices come in line order.
     checkEntry(run, context, *lines, entry);
     checkMerge(run, *lines, entry);
@@ -92,20 +95,152 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
   reportEncodingNotices(run, shownText(run, path), watched.hint(), file);
 }
 
+// The start of a file read ahead, read again in its turn because a quoted
+// entry was under way when it began: up to `end`, where the reading ahead
+// (from no entry under way) and this one meet. False, the failure reported,
+// when the file no longer reads.
+bool readFileStart(RunState& run, const std::string& path, bool utf8, uint64_t end, const ParseContext& context,
+                   MergeQueue& queue) {
+  std::string error;
+  InputFile file;
+  if (!openInputFile(run.io.fileSystem, path, true, utf8 ? InputEncoding::kUtf8 : InputEncoding::kShiftJis, &file,
+                     &error)) {
+    reportUnreadableFile(run, path, error);
+    return false;
+  }
+  TextStream stream(file.readThrough(file.raw()));
+  std::string_view piece;
+  std::size_t textLength;
+  try {
+    while (stream.position() < end && stream.readPiece(&piece, &textLength)) {
+      EntryRecord& entry = nextQueuedEntry(queue);
+      if (parseResultLine(piece.substr(0, textLength), context, run.parser, &stream, &entry))
+        mergeBuilt(run, queue, entry);
+    }
+  } catch (...) {
+    flushMerges(queue, run.table, run.settings);
+    throw;
+  }
+  flushMerges(queue, run.table, run.settings);
+  if (!stream.failed()) return true;
+  reportUnreadableFile(run, path, stream.errorText());
+  return false;
+}
+
+// A file that a worker read ahead, merged in its turn with the outcome the
+// reading in turn gives: the same messages, the same entries in the same
+// places, the same end. Where the reading ahead cannot stand for it (a
+// quoted entry under way whose reading never met it, a table that may reach
+// its limit in the file, a file that must be read in turn), the file is read
+// in turn after all.
+void mergeReadAhead(RunState& run, const ReadAheadTask& task, FileReading& reading, const ParseContext& context,
+                    MergeQueue& queue) {
+  using Outcome = FileReading::Outcome;
+  if (reading.outcome == Outcome::kOutOfMemory) throw std::bad_alloc();
+  if (reading.outcome == Outcome::kUnopened) {
+    reportUnreadableFile(run, task.path, reading.error);
+    return;
+  }
+  const QuotedState under = run.parser.quotedState;
+  uint64_t from = 0;
+  int64_t mostAppended = reading.folded.appending;
+  if (under != QuotedState::kNoEntry && reading.outcome == Outcome::kRead) {
+    const QuotedAgreement& agreement = reading.fromQuoted[under == QuotedState::kAwaitingOwner ? 0 : 1];
+    if (!agreement.found) reading.outcome = Outcome::kInTurn;
+    from = agreement.position;
+    mostAppended += agreement.entriesBefore;
+  }
+  std::size_t first = 0;  // the first opening entry past `from`
+  while (first < reading.opening.size() && reading.openingStarts[first] < from) ++first;
+  for (std::size_t i = first; i < reading.opening.size(); ++i) mostAppended += reading.opening[i].passes;
+  // The table cannot pass its limit in this file when every entry that may
+  // append does: otherwise the lines must go one by one, for the limit to be
+  // reached at the same line.
+  if (reading.outcome == Outcome::kInTurn || run.table.liveCount + mostAppended > kMaxEntries) {
+    readResultFile(run, task.path, task.foundBySearch, context, queue);
+    return;
+  }
+  printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, task.path)}));
+  if (from > 0 && !readFileStart(run, task.path, reading.utf8, from, context, queue)) return;
+  const bool byPilot = run.settings.mergeByPilot;
+  EntryRecord& scratch = nextQueuedEntry(queue);
+  for (std::size_t i = first; i < reading.opening.size(); ++i) {
+    const CompactEntry& entry = reading.opening[i];
+    unpackEntry(entry, &scratch);
+    mergeEntry(run.table, scratch, entry.hash, entry.passes, byPilot);
+  }
+  mergeFolded(reading.folded, run.table, byPilot, scratch);
+  if (reading.formulaFailure) throw *reading.formulaFailure;
+  run.parser = std::move(reading.finalState);
+  if (reading.readFailed) {
+    reportUnreadableFile(run, task.path, reading.error);
+    return;
+  }
+  reportEncodingNotices(run, shownText(run, task.path), reading.hint, reading.utf8, reading.replaced);
+}
+
+// The most files read ahead and not yet merged.
+constexpr std::size_t kReadAheadWindow = 8;
+
+// True when an argument names its files by a pattern, found by a directory search.
+bool isSearch(const std::string& arg) {
+  const PathParts parts = splitPath(arg);
+  return hasWildcards(parts.name + parts.extension);
+}
+
+// The result files read by workers ahead of their turn and merged in turn.
+// The names are looked up first, all of them; what the lookups found to
+// report is reported in the turn of its argument.
+void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArgs, const ParseContext& context,
+                          MergeQueue& queue) {
+  std::vector<ResultFileMatches> named;
+  std::vector<ReadAheadTask> tasks;
+  named.reserve(fileArgs.size());
+  for (const std::string& arg : fileArgs) {
+    named.push_back(findMatchingFiles(run.io.fileSystem, arg));
+    const bool search = isSearch(arg);
+    for (const std::string& path : named.back().paths)
+      tasks.push_back(ReadAheadTask{path, search, !search && run.io.fileSystem.kindOf(path) != FileKind::kRegular});
+  }
+  const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd};
+  // The merge takes a file's records in less time than a worker takes to
+  // read the file: a few files ahead keep it busy, and hold the memory of
+  // a few files' records, whatever the number of workers.
+  const std::size_t window = std::min<std::size_t>(static_cast<std::size_t>(run.jobs) + 1, kReadAheadWindow);
+  ReadAheadPool pool(setup, tasks, run.jobs, window);
+  std::size_t t = 0;
+  for (const ResultFileMatches& matches : named) {
+    if (matches.problem == ResultFileMatches::Problem::kUnreadable)
+      reportUnreadableFile(run, matches.name, matches.reason);
+    for (std::size_t i = 0; i < matches.paths.size(); ++i, ++t) {
+      if (pool.workers() == 0) {
+        readResultFile(run, tasks[t].path, tasks[t].foundBySearch, context, queue);
+        continue;
+      }
+      mergeReadAhead(run, tasks[t], pool.reading(t), context, queue);
+      pool.release(t);
+    }
+  }
+}
+
 // Every result file that the arguments name, in order, into the table.
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   const ParseContext context{ParseOptions{run.settings.readQuotedEntries, run.settings.bonusTable}};
   MergeQueue queue;
-  for (const std::string& arg : fileArgs) {
-    const ResultFileMatches matches = findMatchingFiles(run.io.fileSystem, arg);
-    // A name that names no file is as lost as a file that does not open; a
-    // pattern that matches nothing is normal, and only --check tells.
-    if (matches.problem == ResultFileMatches::Problem::kUnreadable)
-      reportUnreadableFile(run, matches.name, matches.reason);
-    checkMatches(run, matches);
-    const PathParts parts = splitPath(arg);
-    const bool search = hasWildcards(parts.name + parts.extension);
-    for (const std::string& path : matches.paths) readResultFile(run, path, search, context, queue);
+  // --check tells of every line as it merges: it reads in turn.
+  if (run.jobs > 1 && !run.settings.check) {
+    readResultFilesAhead(run, fileArgs, context, queue);
+  } else {
+    for (const std::string& arg : fileArgs) {
+      const ResultFileMatches matches = findMatchingFiles(run.io.fileSystem, arg);
+      // A name that names no file is as lost as a file that does not open; a
+      // pattern that matches nothing is normal, and only --check tells.
+      if (matches.problem == ResultFileMatches::Problem::kUnreadable)
+        reportUnreadableFile(run, matches.name, matches.reason);
+      checkMatches(run, matches);
+      const bool search = isSearch(arg);
+      for (const std::string& path : matches.paths) readResultFile(run, path, search, context, queue);
+    }
   }
   // A quoted entry still unfinished after the last file is discarded.
   abandonQuotedEntry(run.parser);
@@ -192,6 +327,7 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8, &unrecognised);
   // The run goes on past a switch it does not know, but does not end as a success.
   if (unrecognised > 0) run.status = kExitFailure;
+  run.jobs = run.settings.jobs.value_or(static_cast<int>(std::clamp(run.io.processors, 1u, unsigned{kMaxJobs})));
   checkSwitches(run, args, firstFile);
   loadConfiguration(run);
   checkFormula(run);

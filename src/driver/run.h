@@ -33,6 +33,9 @@ struct RunIo {
   /// Standard output without conversion, for output that is UTF-8 already
   /// (--format); null when `out` converts nothing.
   OutputStream* rawOut = nullptr;
+  /// The processors the process may use: how many threads read result
+  /// files unless --jobs says otherwise (at most 16).
+  unsigned processors = 1;
 };
 
 /// One whole ranking run over `args` (the command line without the program

@@ -23,6 +23,7 @@ struct RunState {
   CheckState check = {};               ///< with --check
   LocaleTextConverter names{io.localeUtf8};  ///< file names and arguments as messages quote them
   bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
+  int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
 };
 
 /// A file name or argument as a message quotes it: in code page 932.

@@ -19,6 +19,9 @@ enum class TableFormat { kTable, kCsv, kJson, kMarkdown, kHtml };
 /// UTF-8 converted to code page 932, or each file as its bytes suggest.
 enum class InputEncoding { kShiftJis, kUtf8, kAuto };
 
+/// The most threads --jobs takes.
+inline constexpr int kMaxJobs = 16;
+
 /// Where the run's formula came from.
 enum class FormulaOrigin { kBuiltIn, kCommandLine, kEnvironmentFile, kHostSettings };
 
@@ -46,6 +49,7 @@ struct Settings {
   bool trimNames = false;       ///< --trim-names: names stored without trailing blanks
   InputEncoding inputEncoding = InputEncoding::kShiftJis;  ///< --input-encoding, PIYOMARU_INPUT_ENCODING
   std::optional<std::string> title;               ///< --title: the heading of a Markdown or HTML ranking
+  std::optional<int> jobs;                        ///< --jobs: threads that read result files
 };
 
 }  // namespace piyomaru

@@ -1,5 +1,7 @@
 #include "driver/switches.h"
 
+#include <algorithm>
+
 #include "core/ascii.h"
 #include "driver/diagnostics.h"
 #include "driver/input_files.h"
@@ -13,6 +15,19 @@ namespace {
 
 constexpr char kInputEncodingSwitch[] = "--input-encoding=";
 constexpr char kTitleSwitch[] = "--title=";
+constexpr char kJobsSwitch[] = "--jobs=";
+
+// The count of --jobs=N: a decimal number from 1 to 16, digits alone.
+std::optional<int> jobsOf(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  int jobs = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    jobs = std::min(jobs * 10 + (c - '0'), kMaxJobs + 1);
+  }
+  if (jobs < 1 || jobs > kMaxJobs) return std::nullopt;
+  return jobs;
+}
 
 std::optional<TableFormat> tableFormatOf(std::string_view arg) {
   static constexpr struct {
@@ -48,6 +63,12 @@ std::size_t readSwitches(const std::vector<std::string>& args, Settings& setting
     if (arg.starts_with(kInputEncodingSwitch)) {
       if (std::optional<InputEncoding> encoding = inputEncodingNamed(arg.substr(sizeof kInputEncodingSwitch - 1))) {
         settings.inputEncoding = *encoding;
+        continue;
+      }
+    }
+    if (arg.starts_with(kJobsSwitch)) {
+      if (std::optional<int> jobs = jobsOf(std::string_view(arg).substr(sizeof kJobsSwitch - 1))) {
+        settings.jobs = *jobs;
         continue;
       }
     }

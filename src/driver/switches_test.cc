@@ -106,6 +106,20 @@ TEST(ReadSwitches, FormatOptions) {
   EXPECT_EQ(p.firstFile, 2u);
 }
 
+TEST(ReadSwitches, JobsFromOneToSixteen) {
+  EXPECT_EQ(parse({"-SK"}).settings.jobs, std::nullopt);
+  EXPECT_EQ(parse({"--jobs=1"}).settings.jobs, 1);
+  EXPECT_EQ(parse({"--jobs=16", "-SK"}).settings.jobs, 16);
+  EXPECT_EQ(parse({"--jobs=3", "--jobs=07"}).settings.jobs, 7);  // the last one given stands
+  EXPECT_EQ(parse({"--jobs=0016"}).settings.jobs, 16);
+  for (const char* bad : {"--jobs=0", "--jobs=17", "--jobs=", "--jobs=-2", "--jobs=+2", "--jobs= 2", "--jobs=2x",
+                          "--jobs=100", "--jobs", "--jobs=99999999999999999999"}) {
+    Parsed p = parse({bad, "--jobs=5"});
+    EXPECT_EQ(p.err, std::string(sjis<"ぴよまる  : スイッチがわかんない(T_T) - '">) + bad + "'\n") << bad;
+    EXPECT_EQ(p.settings.jobs, 5) << bad;
+  }
+}
+
 TEST(ReadSwitches, RankColumnRule) {
   EXPECT_EQ(parse({"-RH"}).settings.rankColumn, RankColumn::kBlank);           // no sort keys: no ranks
   EXPECT_EQ(parse({"-RH", "-Snk"}).settings.rankColumn, RankColumn::kBlank);   // first key n

@@ -1,0 +1,133 @@
+#include "driver/folded_entries.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "scoring/derived_figures.h"
+
+namespace piyomaru {
+namespace {
+
+bool packName(const std::string& name, char* buffer, uint8_t* length) {
+  if (name.size() > CompactEntry::kNameCapacity) return false;
+  if (!name.empty()) std::memcpy(buffer, name.data(), name.size());
+  *length = static_cast<uint8_t>(name.size());
+  return true;
+}
+
+bool sameKey(const CompactEntry& a, const CompactEntry& b, bool byPilot) {
+  return a.ownerName() == b.ownerName() && (!byPilot || a.pilotName() == b.pilotName());
+}
+
+}  // namespace
+
+bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntry* packed) {
+  if (!packName(entry.owner, packed->owner, &packed->ownerLength) ||
+      !packName(entry.pilot, packed->pilot, &packed->pilotLength) ||
+      !packName(entry.knight, packed->knight, &packed->knightLength))
+    return false;
+  packed->passes = passes;
+  packed->removesFirst = false;
+  packed->hasValue = true;
+  packed->dead = false;
+  packed->bouts = entry.bouts;
+  packed->wins = entry.wins;
+  packed->grade = entry.grade;
+  packed->recordExtra = entry.recordExtra;
+  packed->score = entry.score;
+  packed->baseScore = entry.baseScore;
+  packed->credits = entry.credits;
+  packed->hash = hash;
+  return true;
+}
+
+void unpackEntry(const CompactEntry& packed, EntryRecord* entry) {
+  entry->owner.assign(packed.owner, packed.ownerLength);
+  entry->pilot.assign(packed.pilot, packed.pilotLength);
+  entry->knight.assign(packed.knight, packed.knightLength);
+  entry->bouts = packed.bouts;
+  entry->wins = packed.wins;
+  entry->grade = packed.grade;
+  entry->recordExtra = packed.recordExtra;
+  entry->score = packed.score;
+  entry->baseScore = packed.baseScore;
+  entry->credits = packed.credits;
+  entry->rank = -1;
+  fillRateFigures(*entry);
+}
+
+void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
+  std::vector<CompactEntry>& records = folded.records;
+  const int32_t found = findName(folded.index, entry.hash,
+                                 [&](int32_t at) { return sameKey(records[at], entry, byPilot); });
+  if (found < 0) {
+    if (entry.passes) ++folded.appending;
+    records.push_back(entry);
+    CompactEntry& added = records.back();
+    added.hasValue = entry.passes;
+    added.removesFirst = !entry.passes;
+    insertName(folded.index, entry.hash, static_cast<int32_t>(records.size() - 1));
+    return;
+  }
+  CompactEntry& earlier = records[found];
+  if (!entry.passes) {
+    // Whatever came before, the key's entry is gone once this one merges.
+    earlier.hasValue = false;
+    earlier.removesFirst = true;
+    return;
+  }
+  if (earlier.hasValue) {
+    // A replacement in place: the value changes, the place stays.
+    const bool removesFirst = earlier.removesFirst;
+    earlier = entry;
+    earlier.removesFirst = removesFirst;
+    return;
+  }
+  // After a removal the key's entry is appended anew, at this place.
+  ++folded.appending;
+  earlier.dead = true;
+  eraseName(folded.index, entry.hash, found);
+  records.push_back(entry);
+  records.back().removesFirst = true;
+  insertName(folded.index, entry.hash, static_cast<int32_t>(records.size() - 1));
+}
+
+void mergeFolded(const FoldedEntries& folded, EntryTable& table, bool byPilot, EntryRecord& scratch) {
+  const std::vector<CompactEntry>& records = folded.records;
+  const std::size_t n = records.size();
+  // The index cell of a record a few records ahead is fetched into the
+  // cache, and the slot it points at a little later, so that the merge
+  // itself rarely waits for memory.
+  constexpr std::size_t kCellLead = 8, kSlotLead = 4;
+  for (std::size_t i = 0; i < std::min(n, kCellLead); ++i) prefetchName(table.index, records[i].hash);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kCellLead < n) prefetchName(table.index, records[i + kCellLead].hash);
+    if (i + kSlotLead < n) {
+      const int32_t slot = peekName(table.index, records[i + kSlotLead].hash);
+      if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size()) {
+        const char* at = reinterpret_cast<const char*>(&table.slots[slot]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + sizeof(EntryRecord) - 1);
+      }
+    }
+    const CompactEntry& record = records[i];
+    if (record.dead) continue;
+    if (!record.removesFirst) {
+      // Most records replace the entry of their key in its place: written
+      // straight into its slot, names into the storage they have.
+      const int32_t slot = findName(table.index, record.hash, [&](int32_t candidate) {
+        const EntryRecord& held = table.slots[candidate];
+        return held.owner == record.ownerName() && (!byPilot || held.pilot == record.pilotName());
+      });
+      if (slot >= 0) {
+        unpackEntry(record, &table.slots[slot]);
+        continue;
+      }
+    }
+    unpackEntry(record, &scratch);
+    if (record.removesFirst) mergeEntry(table, scratch, record.hash, false, byPilot);
+    if (record.hasValue) mergeEntry(table, scratch, record.hash, true, byPilot);
+  }
+}
+
+}  // namespace piyomaru

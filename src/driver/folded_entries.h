@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/entry_record.h"
+#include "driver/entry_table.h"
+#include "text/name_index.h"
+
+namespace piyomaru {
+
+/// An entry as read ahead of its merge: the names in fixed buffers (no name
+/// a layout or a quoted record gives is longer than 16 bytes), the read
+/// figures and the two scores, with the hash of its merge key.
+struct CompactEntry {
+  static constexpr std::size_t kNameCapacity = 16;
+  char owner[kNameCapacity];
+  char pilot[kNameCapacity];
+  char knight[kNameCapacity];
+  uint8_t ownerLength = 0, pilotLength = 0, knightLength = 0;
+  bool passes = false;       ///< the entry passes the bout bounds and the pilot filter
+  bool removesFirst = false;  ///< (folded) the key's earlier entry is removed before this one merges
+  bool hasValue = true;      ///< (folded) false: only a removal is left of the key's entries
+  bool dead = false;         ///< (folded) superseded by a later record of its key
+  int16_t bouts = 0, wins = 0, grade = 0, recordExtra = -1, score = 0, baseScore = 0;
+  int32_t credits = 0;
+  uint32_t hash = 0;  ///< of the merge key
+
+  std::string_view ownerName() const { return {owner, ownerLength}; }
+  std::string_view pilotName() const { return {pilot, pilotLength}; }
+};
+
+/// Packs `entry` (its read figures and scores; the rates are worked out
+/// again from them). False when a name does not fit.
+bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntry* packed);
+
+/// The entry again, into `*entry` (reusing its names' storage), with its
+/// win rate and ﾌｸﾞﾁﾘ figure worked out from its score.
+void unpackEntry(const CompactEntry& packed, EntryRecord* entry);
+
+/// One file's entries folded by merge key, so that the merge takes one
+/// record per key instead of one per line, with the same outcome: a key's
+/// later entries that pass replace its value in place (the first one's
+/// place decides where an appended entry stands); one that fails leaves
+/// only a removal; one that passes after a removal is a new record, at its
+/// own place, that removes the key's earlier entry first.
+struct FoldedEntries {
+  std::vector<CompactEntry> records;  ///< in merge order; dead ones are skipped
+  NameIndex index;                    ///< merge key -> the key's live record
+  /// The most entries the file's lines append, one by one: a key's first
+  /// entry that passes, and each that passes after one that failed.
+  int32_t appending = 0;
+};
+
+/// Folds one entry of the file in, in file order.
+void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot);
+
+/// Merges the folded records into the table, in their order; `scratch`
+/// holds each one on its way. Throws what the merge throws.
+void mergeFolded(const FoldedEntries& folded, EntryTable& table, bool byPilot, EntryRecord& scratch);
+
+}  // namespace piyomaru

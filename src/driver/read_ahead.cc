@@ -1,0 +1,270 @@
+#include "driver/read_ahead.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "driver/entry_table.h"
+#include "driver/input_files.h"
+#include "scoring/derived_figures.h"
+#include "text/characters.h"
+#include "text/text_stream.h"
+
+namespace piyomaru {
+namespace {
+
+// The opening entries kept one by one while the readings from the other
+// states have not met the file's own; past it they are given up, and a file
+// entered with a quoted entry under way is read again in its turn.
+constexpr std::size_t kOpeningLimit = 4096;
+// How many lines go by between looks at the stop flag.
+constexpr unsigned kStopCheckLines = 1024;
+
+// The reading of a file from a state with a quoted entry under way, as far as
+// it takes to meet the reading from no entry under way. Only its path
+// matters: the entry under way is a stand-in, and its entries are dropped.
+struct QuotedShadow {
+  InputFile file;
+  std::unique_ptr<TextStream> stream;
+  EntryParserState state;
+  EntryRecord scratch;
+  int32_t entries = 0;
+  bool over = false;  // met the file's own reading, or gave up
+};
+
+void openShadow(const ReadAheadSetup& setup, const ReadAheadTask& task, bool utf8, QuotedState from,
+                QuotedShadow* shadow) {
+  std::string error;
+  const InputEncoding encoding = utf8 ? InputEncoding::kUtf8 : InputEncoding::kShiftJis;
+  if (!openInputFile(setup.fileSystem, task.path, true, encoding, &shadow->file, &error)) {
+    shadow->over = true;
+    return;
+  }
+  shadow->stream = std::make_unique<TextStream>(shadow->file.readThrough(shadow->file.raw()));
+  shadow->state.quotedState = from;
+}
+
+// Moves the shadow on to the line start `at` of the file's own reading, and
+// tells whether they meet there.
+bool shadowMeets(const ReadAheadSetup& setup, QuotedShadow& shadow, uint64_t at, QuotedState own) {
+  std::string_view piece;
+  std::size_t textLength;
+  while (shadow.stream->position() < at) {
+    if (!shadow.stream->readPiece(&piece, &textLength)) {
+      shadow.over = true;
+      return false;
+    }
+    if (parseResultLine(piece.substr(0, textLength), setup.context, shadow.state, shadow.stream.get(),
+                        &shadow.scratch))
+      ++shadow.entries;
+  }
+  return shadow.stream->position() == at && shadow.state.quotedState == QuotedState::kNoEntry &&
+         own == QuotedState::kNoEntry;
+}
+
+void clearReading(FileReading* reading) {
+  reading->outcome = FileReading::Outcome::kRead;
+  reading->error.clear();
+  reading->readFailed = false;
+  reading->formulaFailure.reset();
+  reading->hint = EncodingHint::kNone;
+  reading->utf8 = false;
+  reading->replaced = 0;
+  reading->opening.clear();
+  reading->openingStarts.clear();
+  reading->folded.records.clear();
+  clearNames(reading->folded.index);
+  reading->folded.appending = 0;
+  reading->fromQuoted[0] = QuotedAgreement();
+  reading->fromQuoted[1] = QuotedAgreement();
+  abandonQuotedEntry(reading->finalState);
+}
+
+void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
+               FileReading* reading) {
+  InputFile file;
+  std::string error;
+  if (!openInputFile(setup.fileSystem, task.path, true, setup.settings.inputEncoding, &file, &error)) {
+    // A name given as it stands that no longer names a regular file is
+    // opened in its turn, as whatever it names now.
+    reading->outcome = !task.foundBySearch && error == kNotRegularFile ? FileReading::Outcome::kInTurn
+                                                                        : FileReading::Outcome::kUnopened;
+    reading->error = std::move(error);
+    return;
+  }
+  reading->utf8 = file.utf8;
+  WatchedByteSource watched(file.raw(), false, !file.utf8);
+  TextStream stream(file.readThrough(watched));
+
+  QuotedShadow shadows[2];
+  openShadow(setup, task, file.utf8, QuotedState::kAwaitingOwner, &shadows[0]);
+  openShadow(setup, task, file.utf8, QuotedState::kAwaitingRecord, &shadows[1]);
+  bool folding = false;
+
+  const Settings& settings = setup.settings;
+  EntryParserState& state = reading->finalState;
+  EntryRecord entry;
+  std::string_view piece;
+  std::size_t textLength;
+  unsigned lines = 0;
+  for (;;) {
+    if (++lines == kStopCheckLines) {
+      lines = 0;
+      if (stop.load(std::memory_order_relaxed)) return;
+    }
+    const uint64_t at = stream.position();
+    if (!folding) {
+      bool allOver = true;
+      for (int i = 0; i < 2; ++i) {
+        QuotedShadow& shadow = shadows[i];
+        if (shadow.over) continue;
+        if (shadowMeets(setup, shadow, at, state.quotedState)) {
+          reading->fromQuoted[i] = QuotedAgreement{true, at, shadow.entries};
+          shadow.over = true;
+        }
+        allOver = allOver && shadow.over;
+      }
+      if (allOver || reading->opening.size() >= kOpeningLimit) {
+        folding = true;
+        shadows[0] = QuotedShadow();
+        shadows[1] = QuotedShadow();
+      }
+    }
+    if (!stream.readPiece(&piece, &textLength)) break;
+    if (!parseResultLine(piece.substr(0, textLength), setup.context, state, &stream, &entry)) continue;
+    if (!setup.scoresAtEnd) {
+      try {
+        fillDerivedFigures(entry, setup.formula, settings.baseCredits);
+      } catch (const FormulaFailure& failure) {
+        reading->formulaFailure = failure;
+        return;
+      }
+    }
+    if (settings.trimNames) trimNames(entry);
+    CompactEntry packed;
+    const bool passes = filterFailure(entry, settings) == FilterFailure::kNone;
+    if (!packEntry(entry, mergeKeyHash(entry, settings.mergeByPilot), passes, &packed)) {
+      reading->outcome = FileReading::Outcome::kInTurn;
+      return;
+    }
+    if (folding) {
+      foldEntry(reading->folded, packed, settings.mergeByPilot);
+    } else {
+      reading->opening.push_back(packed);
+      reading->openingStarts.push_back(at);
+    }
+  }
+  if (stream.failed()) {
+    reading->readFailed = true;
+    reading->error = stream.errorText();
+    return;
+  }
+  reading->hint = watched.hint();
+  reading->replaced = file.replaced();
+}
+
+
+
+}  // namespace
+
+void trimNames(EntryRecord& entry) {
+  entry.owner.resize(trimTrailingBlanks(entry.owner).size());
+  entry.pilot.resize(trimTrailingBlanks(entry.pilot).size());
+  entry.knight.resize(trimTrailingBlanks(entry.knight).size());
+}
+
+void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
+                   FileReading* reading, NameIndex& foldingIndex) {
+  clearReading(reading);
+  // The index that folds the entries is the worker's own, kept from file to
+  // file: a reading waiting for its merge holds its records alone.
+  std::swap(reading->folded.index, foldingIndex);
+  clearNames(reading->folded.index);
+  struct SwapBack {
+    FileReading* reading;
+    NameIndex& index;
+    ~SwapBack() { std::swap(reading->folded.index, index); }
+  } swapBack{reading, foldingIndex};
+  if (task.inTurn) {
+    reading->outcome = FileReading::Outcome::kInTurn;
+    return;
+  }
+  try {
+    readAhead(setup, task, stop, reading);
+  } catch (const std::bad_alloc&) {
+    reading->outcome = FileReading::Outcome::kOutOfMemory;
+  } catch (...) {
+    // Whatever else went wrong goes wrong again, where it can end the run:
+    // in the merging thread, reading the file in its turn.
+    reading->outcome = FileReading::Outcome::kInTurn;
+  }
+}
+
+ReadAheadPool::ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, int workers,
+                             std::size_t window)
+    : setup_(setup),
+      tasks_(tasks),
+      window_(window),
+      slots_(window),
+      slotTask_(window, std::numeric_limits<std::size_t>::max()) {
+  threads_.reserve(static_cast<std::size_t>(workers));
+  try {
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones it gave do the reading.
+  } catch (...) {
+    stopWorkers();
+    throw;
+  }
+}
+
+ReadAheadPool::~ReadAheadPool() { stopWorkers(); }
+
+void ReadAheadPool::stopWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_.store(true);
+  }
+  workReady_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+void ReadAheadPool::work() {
+  NameIndex foldingIndex;
+  for (;;) {
+    std::size_t task;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      workReady_.wait(lock, [&] { return stop_.load() || next_ >= tasks_.size() || next_ < merged_ + window_; });
+      if (stop_.load() || next_ >= tasks_.size()) return;
+      task = next_++;
+    }
+    const std::size_t slot = task % window_;
+    readFileAhead(setup_, tasks_[task], stop_, &slots_[slot], foldingIndex);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slotTask_[slot] = task;
+    }
+    readingDone_.notify_all();
+  }
+}
+
+FileReading& ReadAheadPool::reading(std::size_t i) {
+  const std::size_t slot = i % window_;
+  std::unique_lock<std::mutex> lock(mutex_);
+  readingDone_.wait(lock, [&] { return slotTask_[slot] == i; });
+  return slots_[slot];
+}
+
+void ReadAheadPool::release(std::size_t i) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    merged_ = i + 1;
+  }
+  workReady_.notify_all();
+}
+
+}  // namespace piyomaru

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/folded_entries.h"
+#include "driver/settings.h"
+#include "input/parse_result_line.h"
+#include "platform/file_system.h"
+#include "scoring/score_formula.h"
+#include "text/watched_file.h"
+
+namespace piyomaru {
+
+/// The names without their trailing blanks, whatever the layout padded them
+/// to (--trim-names).
+void trimNames(EntryRecord& entry);
+
+/// What every reader of a file ahead of its turn shares, read only.
+struct ReadAheadSetup {
+  FileSystem& fileSystem;
+  const Settings& settings;
+  const ParseContext& context;
+  const CompiledFormula& formula;
+  bool scoresAtEnd;
+};
+
+/// One result file to be read in its turn: a regular file that a worker may
+/// read ahead, or (`inTurn`) one that can be read only once (a FIFO, a
+/// device), which the merging thread reads itself when its turn comes.
+struct ReadAheadTask {
+  std::string path;
+  bool foundBySearch = false;
+  bool inTurn = false;
+};
+
+/// Where the reading of a file from the start as if no quoted entry were
+/// under way and a reading of it with one under way meet: the first line
+/// start at which both have none under way. From there on both read alike.
+struct QuotedAgreement {
+  bool found = false;
+  uint64_t position = 0;       ///< of the line start in the file's text
+  int32_t entriesBefore = 0;   ///< the entries the reading with one under way gives before it
+};
+
+/// What a worker made of one result file, read from its start with no quoted
+/// entry under way. The entries before the readings from the other states
+/// meet it (`opening`) are kept one by one, with their lines' starts; the
+/// rest are folded by key.
+struct FileReading {
+  enum class Outcome {
+    kRead,
+    kUnopened,     ///< `error` says why
+    kInTurn,       ///< the merging thread must read the file itself
+    kOutOfMemory,  ///< an allocation failed
+  };
+  Outcome outcome = Outcome::kRead;
+  std::string error;        ///< why it did not open, or why the reading broke off
+  bool readFailed = false;  ///< the reading broke off at `error`
+  std::optional<FormulaFailure> formulaFailure;  ///< the formula failed on the entry after the last one kept
+  EncodingHint hint = EncodingHint::kNone;
+  bool utf8 = false;
+  std::size_t replaced = 0;
+  std::vector<CompactEntry> opening;
+  std::vector<uint64_t> openingStarts;  ///< per opening entry: where its line began
+  FoldedEntries folded;
+  QuotedAgreement fromQuoted[2];  ///< from a credits line read, and from an owner line read
+  EntryParserState finalState;    ///< the parser's state after the last line
+};
+
+/// Reads the file of `task` ahead of its turn into `*reading`, folding its
+/// entries with `foldingIndex` (which it leaves empty, its storage kept);
+/// gives up early (leaving `*reading` of no use) once `stop` is set.
+void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
+                   FileReading* reading, NameIndex& foldingIndex);
+
+/// Worker threads that read the files of `tasks` ahead, in order, at most
+/// `window` files beyond the one being merged. The merging thread takes
+/// each file's reading with `reading(i)` and hands it back with
+/// `release(i)`, in order (tasks read in turn included). Destroying the pool
+/// stops and joins the workers.
+class ReadAheadPool {
+ public:
+  /// Starts up to `workers` threads; fewer when the system gives fewer.
+  ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, int workers,
+                std::size_t window);
+  ~ReadAheadPool();
+  ReadAheadPool(const ReadAheadPool&) = delete;
+  ReadAheadPool& operator=(const ReadAheadPool&) = delete;
+
+  /// How many workers run; with none, nothing is read ahead.
+  std::size_t workers() const { return threads_.size(); }
+  /// The reading of task `i`, once it is ready (a task read in turn has the
+  /// outcome kInTurn at once).
+  FileReading& reading(std::size_t i);
+  /// Task `i` is merged: its slot may take a later file.
+  void release(std::size_t i);
+
+ private:
+  void work();
+  void stopWorkers();
+
+  const ReadAheadSetup& setup_;
+  const std::vector<ReadAheadTask>& tasks_;
+  std::size_t window_;
+  std::vector<FileReading> slots_;
+  std::vector<std::size_t> slotTask_;  ///< per slot: the task whose reading it holds, once ready
+  std::size_t next_ = 0;               ///< the next task to be taken by a worker
+  std::size_t merged_ = 0;             ///< tasks released by the merging thread
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable workReady_;    ///< a task may be taken, or stop
+  std::condition_variable readingDone_;  ///< a slot became ready
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace piyomaru
