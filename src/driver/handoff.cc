@@ -1,5 +1,6 @@
 #include "driver/handoff.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -40,8 +41,18 @@ void handOffTable(RunState& run, const std::vector<EntryRecord*>& entries) {
     run.status = kExitFailure;
   } else if (!outcome.exited || outcome.exitStatus != 0) {
     // Whatever the program said itself, say that the hand-off failed.
-    const bool killed = !outcome.exited;
-    const std::string number = std::to_string(killed ? outcome.signal : outcome.exitStatus);
+    const bool killed = !outcome.exited && outcome.crashStatus == 0;
+    std::string number;
+    if (killed) {
+      number = std::to_string(outcome.signal);
+    } else if (!outcome.exited) {
+      // A crash's status is an exception code, read in hex (0xC0000005).
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08" PRIX32, outcome.crashStatus);
+      number = hex;
+    } else {
+      number = std::to_string(outcome.exitStatus);
+    }
     printMessage(run.io.err, true,
                  formatMessage(killed ? kMsgProgramKilled : kMsgProgramFailed, {shownText(run, program), number}));
     run.status = kExitFailure;

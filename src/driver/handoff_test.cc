@@ -111,13 +111,15 @@ TEST(HandOff, NothingOnStandardOutputWhateverTheTableSwitches) {
 
 TEST(HandOff, HowTheProgramEndedDecidesTheExitStatus) {
   const std::string finished = kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"おしまい\n">;
-  auto outcome = [](bool started, const char* error, bool exited, int exitStatus, int signal) {
+  auto outcome = [](bool started, const char* error, bool exited, std::int64_t exitStatus, int signal,
+                    std::uint32_t crashStatus = 0) {
     ChildOutcome o;
     o.started = started;
     o.error = error;
     o.exited = exited;
     o.exitStatus = exitStatus;
     o.signal = signal;
+    o.crashStatus = crashStatus;
     return o;
   };
   struct Case {
@@ -137,6 +139,16 @@ TEST(HandOff, HowTheProgramEndedDecidesTheExitStatus) {
        1,
        kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': シグナル 9\n"> + kPrefix +
            sjis<"おしまい\n">},
+      {"exit 0xBFFFFFFF (a Windows status below the crashes)",
+       outcome(true, "", true, 0xBFFFFFFF, 0),
+       1,
+       kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': 終了ステータス 3221225471\n"> +
+           kPrefix + sjis<"おしまい\n">},
+      {"crashed (Windows)",
+       outcome(true, "", false, 0, 0, 0xC0000005),
+       1,
+       kPrefix + sjis<"並べかえちゅう\n"> + kPrefix + sjis<"外部ぷろぐらむが失敗したよ(T_T) - 'exporter': 終了ステータス 0xC0000005\n"> +
+           kPrefix + sjis<"おしまい\n">},
       {"not found",
        outcome(false, "No such file or directory", false, 0, 0),
        1,
