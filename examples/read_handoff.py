@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""A program for piyomaru's -O switch: it reads the ranking piyomaru hands
+r"""A program for piyomaru's -O switch: it reads the ranking piyomaru hands
 over and prints it, one tab-separated line per entry under a heading line.
 
     piyomaru -SK -O./read_handoff.py results/*.txt
+    piyomaru -SK -Oexamples\read_handoff.bat results\*.txt     (Windows)
 
 piyomaru starts it with three arguments (the offset of the entries array in
 the segment, the last index, the marker 1995) and PIYOMARU_SEGMENT_FD, the
-number of a descriptor on which the 65536-byte segment can be read. Standard
-library only; see the HAND-OFF section of piyomaru(1) for the layout.
+number of a descriptor on which the 65536-byte segment can be read; on
+Windows, of a handle of a file mapping that it may map for reading (through
+ctypes here). Standard library only; see the HAND-OFF section of piyomaru(1)
+for the layout.
 """
 
 import os
@@ -33,6 +36,8 @@ def read_segment():
     fd_text = os.environ.get("PIYOMARU_SEGMENT_FD")
     if fd_text is None or not fd_text.isdigit():
         fail("PIYOMARU_SEGMENT_FD is not set: run me through piyomaru -O")
+    if os.name == "nt":
+        return map_segment(int(fd_text))
     fd = int(fd_text)
     segment = b""
     while len(segment) < SEGMENT_SIZE:
@@ -42,6 +47,27 @@ def read_segment():
             fail("the segment is %d bytes long, not %d" % (len(segment), SEGMENT_SIZE))
         segment += chunk
     return segment
+
+
+def map_segment(handle):
+    """Windows: the number is a handle, inherited from piyomaru, of a file
+    mapping that may only be read. Map a view of it and copy the bytes."""
+    import ctypes
+    from ctypes import wintypes
+
+    kernel32 = ctypes.WinDLL("kernel32", use_last_error=True)
+    kernel32.MapViewOfFile.restype = ctypes.c_void_p
+    kernel32.MapViewOfFile.argtypes = [wintypes.HANDLE, wintypes.DWORD, wintypes.DWORD, wintypes.DWORD,
+                                       ctypes.c_size_t]
+    kernel32.UnmapViewOfFile.argtypes = [ctypes.c_void_p]
+    FILE_MAP_READ = 0x0004  # asking for more than reading would fail
+    view = kernel32.MapViewOfFile(handle, FILE_MAP_READ, 0, 0, SEGMENT_SIZE)
+    if not view:
+        fail("cannot map the segment of handle %d: %s" % (handle, ctypes.FormatError(ctypes.get_last_error())))
+    try:
+        return ctypes.string_at(view, SEGMENT_SIZE)
+    finally:
+        kernel32.UnmapViewOfFile(view)
 
 
 def number(value):
