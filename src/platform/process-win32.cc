@@ -152,14 +152,15 @@ bool isConsolePseudoHandle(HANDLE handle) {
 
 // The standard handles the child gets, each an inheritable duplicate of
 // ours, and the list of handles it inherits: these and the segment, each
-// once, none invalid (CreateProcess refuses both).
+// once, none invalid (CreateProcess refuses both). A standard handle of ours
+// that is missing or no longer open is none for the child either.
 struct ChildHandles {
   HANDLE standard[3] = {nullptr, nullptr, nullptr};
   HandleCloser duplicates[3];
   std::vector<HANDLE> inherited;
 };
 
-bool prepareHandles(HANDLE segment, ChildHandles* handles, DWORD* error) {
+void prepareHandles(HANDLE segment, ChildHandles* handles) {
   static const DWORD kStandard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   HANDLE ours[3];
   handles->inherited.push_back(segment);
@@ -180,15 +181,12 @@ bool prepareHandles(HANDLE segment, ChildHandles* handles, DWORD* error) {
     }
     HANDLE copy = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), ours[i], ::GetCurrentProcess(), &copy, 0, TRUE,
-                           DUPLICATE_SAME_ACCESS)) {
-      *error = ::GetLastError();
-      return false;
-    }
+                           DUPLICATE_SAME_ACCESS))
+      continue;
     handles->duplicates[i].handle = copy;
     handles->standard[i] = copy;
     handles->inherited.push_back(copy);
   }
-  return true;
 }
 
 // Deletes an attribute list when it goes out of scope.
@@ -248,7 +246,7 @@ class Win32ProcessLauncher : public ProcessLauncher {
     HandleCloser childSegment{makeReadOnlySegment(segment, &error)};
     if (!childSegment.handle) return notStartedWin32(error);
     ChildHandles handles;
-    if (!prepareHandles(childSegment.handle, &handles, &error)) return notStartedWin32(error);
+    prepareHandles(childSegment.handle, &handles);
     std::wstring environment = childEnvironment(childSegment.handle);
 
     AttributeList attributes;

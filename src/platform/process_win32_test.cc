@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +90,10 @@ class WindowsProcess : public ::testing::Test {
 
   // Runs a copy of this program with only `test` selected; its standard
   // output (the test's report) goes to `report`.
-  ChildOutcome launchChildTest(const std::string& test, const fs::path& report,
-                               std::vector<std::string> argv = {}) {
+  // With `oddStandardHandles`, its standard input is invalid and its
+  // standard error is its standard output, the same handle.
+  ChildOutcome launchChildTest(const std::string& test, const fs::path& report, std::vector<std::string> argv = {},
+                               bool oddStandardHandles = false) {
     ScopedVariable filter("GTEST_FILTER", "WindowsProcessChild.DISABLED_" + test);
     ScopedVariable disabled("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
     ScopedVariable crashes("GTEST_CATCH_EXCEPTIONS", "0");
@@ -98,10 +101,18 @@ class WindowsProcess : public ::testing::Test {
     if (argv.empty()) argv.push_back(narrow(thisProgram().wstring()));
     HANDLE file = ::CreateFileW(report.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE savedIn = ::GetStdHandle(STD_INPUT_HANDLE);
     HANDLE savedOut = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE savedErr = ::GetStdHandle(STD_ERROR_HANDLE);
     ::SetStdHandle(STD_OUTPUT_HANDLE, file);
+    if (oddStandardHandles) {
+      ::SetStdHandle(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE);
+      ::SetStdHandle(STD_ERROR_HANDLE, file);
+    }
     ChildOutcome outcome = launch(argv);
+    ::SetStdHandle(STD_INPUT_HANDLE, savedIn);
     ::SetStdHandle(STD_OUTPUT_HANDLE, savedOut);
+    ::SetStdHandle(STD_ERROR_HANDLE, savedErr);
     ::CloseHandle(file);
     return outcome;
   }
@@ -229,18 +240,65 @@ TEST_F(WindowsProcess, ChildCannotWriteTheSegmentAndInheritsOnlyItsOwnHandles) {
   // A stale value of the variable must not reach the child either.
   ScopedVariable stale(kSegmentFdVariable, "99");
 
-  const fs::path out = dir_ / "child.txt";
-  ChildOutcome outcome = launchChildTest("CannotWriteTheSegmentAndInheritsNothingElse", out);
+  // Once as the standard handles come, once with an invalid one and two
+  // that are the same handle: each goes to the child once, an invalid one never.
+  for (const bool odd : {false, true}) {
+    const fs::path out = dir_ / "child.txt";
+    ChildOutcome outcome = launchChildTest("CannotWriteTheSegmentAndInheritsNothingElse", out, {}, odd);
+    ASSERT_TRUE(outcome.started) << outcome.error;
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitStatus, 0) << slurp(out);
+    EXPECT_NE(slurp(out).find("[  PASSED  ] 1 test"), std::string::npos) << slurp(out);
+    // The child listed its inheritable handles: the segment and its standard handles.
+    const std::string listing = slurp(dir_ / "child-report.txt");
+    EXPECT_FALSE(listing.empty());
+    EXPECT_EQ(listing.find(std::to_string(reinterpret_cast<std::uintptr_t>(event)) + "\n"), std::string::npos);
+    if (odd) {
+      EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
+    }
+  }
   ::CloseHandle(event);
   ::CloseHandle(file);
-  ASSERT_TRUE(outcome.started) << outcome.error;
-  EXPECT_TRUE(outcome.exited);
-  EXPECT_EQ(outcome.exitStatus, 0) << slurp(out);
-  EXPECT_NE(slurp(out).find("[  PASSED  ] 1 test"), std::string::npos) << slurp(out);
-  // The child listed its inheritable handles: the segment and its standard handles.
-  const std::string listing = slurp(dir_ / "child-report.txt");
-  EXPECT_FALSE(listing.empty());
-  EXPECT_EQ(listing.find(std::to_string(reinterpret_cast<std::uintptr_t>(event)) + "\n"), std::string::npos);
+}
+
+TEST_F(WindowsProcess, HandedSegmentIsReadThroughItsHandleAlone) {
+  std::string segment, error;
+  auto read = [&](const char* text) {
+    error.clear();
+    return readHandedSegment(text, 65536, &segment, &error);
+  };
+  EXPECT_FALSE(read(nullptr));
+  EXPECT_EQ(error, "PIYOMARU_SEGMENT_FD is not set: run me through piyomaru -O");
+  EXPECT_FALSE(read("x1"));
+  EXPECT_EQ(error, "PIYOMARU_SEGMENT_FD 'x1' is not a handle number");
+  EXPECT_FALSE(read(""));
+  EXPECT_EQ(error, "PIYOMARU_SEGMENT_FD '' is not a handle number");
+
+  // A handle of another kind of object, and a mapping that is too short.
+  HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const std::string eventText = std::to_string(reinterpret_cast<std::uintptr_t>(event));
+  EXPECT_FALSE(read(eventText.c_str()));
+  EXPECT_TRUE(error.starts_with("cannot map the segment of handle " + eventText + ": ")) << error;
+  ::CloseHandle(event);
+  HANDLE small = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
+  EXPECT_FALSE(read(std::to_string(reinterpret_cast<std::uintptr_t>(small)).c_str()));
+  EXPECT_EQ(error, "the segment is 4096 bytes long, not 65536");
+  ::CloseHandle(small);
+
+  // A mapping that may only be read, as piyomaru hands it over.
+  HANDLE mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 65536, nullptr);
+  char* view = static_cast<char*>(::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  const std::string pattern = patternSegment();
+  std::copy(pattern.begin(), pattern.end(), view);
+  ::UnmapViewOfFile(view);
+  HANDLE readOnly = nullptr;
+  ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), mapping, ::GetCurrentProcess(), &readOnly, FILE_MAP_READ,
+                                FALSE, 0));
+  EXPECT_TRUE(read(std::to_string(reinterpret_cast<std::uintptr_t>(readOnly)).c_str())) << error;
+  EXPECT_TRUE(segment == pattern);
+  ::CloseHandle(readOnly);
+  ::CloseHandle(mapping);
 }
 
 TEST_F(WindowsProcess, ArgumentsComeBackExactly) {
