@@ -6,7 +6,8 @@
 namespace piyomaru {
 namespace {
 
-constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul};
+constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul, portable_scan::skipFieldBlocks,
+                                portable_scan::kFieldBlock};
 
 }  // namespace
 

@@ -36,9 +36,71 @@ __attribute__((target("avx2"))) std::size_t lineEndOrNulAvx2(const char* p, std:
   return i + lineEndOrNulSse2(p + i, n - i);
 }
 
-constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul};
-constexpr ByteScanner kSse2{ScanLevel::kSse2, lineEndOrNulSse2};
-constexpr ByteScanner kAvx2{ScanLevel::kAvx2, lineEndOrNulAvx2};
+// The field skippers: a block is taken whole (see wide_scan::takeBlock), or
+// the skipper stops where no lead byte waits, the last such place it passed:
+// the bytes after it are all from 0x80 up, so none of them is a quote or a
+// field end, and walking them again changes no count.
+wide_scan::BlockMasks masksSse2(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto bits = [](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+  return {bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+          bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
+          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))), bits(v)};
+}
+
+std::size_t skipFieldBlocksSse2(const char* p, std::size_t n, int* count, bool* inQuotes, std::size_t* walkTo) {
+  constexpr unsigned kWidth = 16;
+  std::size_t pos = 0, settled = 0;
+  bool highBefore = false;
+  for (; pos + kWidth <= n; pos += kWidth) {
+    const wide_scan::BlockMasks m = masksSse2(p + pos);
+    std::size_t endAt, hazard;
+    if (!wide_scan::takeBlock(m, kWidth, highBefore, count, inQuotes, &endAt, &hazard)) {
+      *walkTo = pos + hazard;
+      return settled;
+    }
+    if (*count == 0) return pos + endAt;
+    settled = wide_scan::afterLastLowByte(m.high, kWidth, pos, settled);
+    highBefore = (m.high >> (kWidth - 1)) & 1;
+  }
+  *walkTo = settled + 1;
+  return settled;
+}
+
+__attribute__((target("avx2"))) wide_scan::BlockMasks masksAvx2(const char* p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  auto bits = [](__m256i m) __attribute__((target("avx2"))) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m)));
+  };
+  return {bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'))),
+          bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))),
+          bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))), bits(v)};
+}
+
+__attribute__((target("avx2"))) std::size_t skipFieldBlocksAvx2(const char* p, std::size_t n, int* count,
+                                                                bool* inQuotes, std::size_t* walkTo) {
+  constexpr unsigned kWidth = 32;
+  std::size_t pos = 0, settled = 0;
+  bool highBefore = false;
+  for (; pos + kWidth <= n; pos += kWidth) {
+    const wide_scan::BlockMasks m = masksAvx2(p + pos);
+    std::size_t endAt, hazard;
+    if (!wide_scan::takeBlock(m, kWidth, highBefore, count, inQuotes, &endAt, &hazard)) {
+      *walkTo = pos + hazard;
+      return settled;
+    }
+    if (*count == 0) return pos + endAt;
+    settled = wide_scan::afterLastLowByte(m.high, kWidth, pos, settled);
+    highBefore = (m.high >> (kWidth - 1)) & 1;
+  }
+  *walkTo = settled + 1;
+  return settled;
+}
+
+constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul, portable_scan::skipFieldBlocks,
+                                portable_scan::kFieldBlock};
+constexpr ByteScanner kSse2{ScanLevel::kSse2, lineEndOrNulSse2, skipFieldBlocksSse2, 16};
+constexpr ByteScanner kAvx2{ScanLevel::kAvx2, lineEndOrNulAvx2, skipFieldBlocksAvx2, 32};
 
 bool hasAvx2() {
   __builtin_cpu_init();

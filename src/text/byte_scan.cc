@@ -39,5 +39,27 @@ std::size_t lineEndOrNul(const char* p, std::size_t n) {
   return n;
 }
 
+// Eight bytes at a time outside quotes while they hold no double quote and
+// no byte from 0x80 up (every lead byte is one) and fewer field ends than
+// are still to be passed: each of their commas and LFs ends a field.
+std::size_t skipFieldBlocks(const char* p, std::size_t n, int* count, bool* inQuotes, std::size_t* walkTo) {
+  std::size_t i = 0;
+  if (!*inQuotes) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080u) != 0 || zeroBytes(word ^ (kOnes * '"')) != 0) break;
+      // One bit to a byte, summed into the top byte by the multiplication (at
+      // most 8, so no sum overflows into the next byte).
+      const uint64_t ones = (zeroBytes(word ^ (kOnes * ',')) | zeroBytes(word ^ (kOnes * '\n'))) >> 7;
+      const int ends = static_cast<int>((ones * kOnes) >> 56);
+      if (ends >= *count) break;
+      *count -= ends;
+    }
+  }
+  *walkTo = i + 1;
+  return i;
+}
+
 }  // namespace portable_scan
 }  // namespace piyomaru

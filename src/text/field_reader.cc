@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
+#include "text/byte_scan.h"
 #include "text/decimal.h"
 #include "text/sjis.h"
 
@@ -25,25 +25,6 @@ constexpr std::array<FieldByte, 256> buildFieldBytes() {
 }
 
 constexpr std::array<FieldByte, 256> kFieldBytes = buildFieldBytes();
-
-// The bytes of a word that equal `c`, as their high bits.
-uint64_t bytesEqual(uint64_t word, unsigned char c) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  const uint64_t x = word ^ (0x0101010101010101u * c);  // zero bytes where word has c
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-// The number of commas and line ends among the eight bytes at `p`, or -1
-// when they hold a double quote or a byte from 0x80 up.
-int delimitersInPlainWord(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, 8);
-  if ((word & 0x8080808080808080u) != 0 || bytesEqual(word, '"') != 0) return -1;
-  // One bit to a byte, summed into the top byte by the multiplication (at
-  // most 8, so no sum overflows into the next byte).
-  const uint64_t ones = (bytesEqual(word, ',') | bytesEqual(word, '\n')) >> 7;
-  return static_cast<int>((ones * 0x0101010101010101u) >> 56);
-}
 
 // Reads one field into `text` (cleared first). Shared by readField and
 // readFields, so that a run of fields reuses one buffer.
@@ -134,30 +115,28 @@ int readFields(TextStream& stream, std::string_view format, std::initializer_lis
 }
 
 int skipFields(int count, TextStream& stream) {
-  // The fields are passed over straight in the stream's buffer, many bytes
-  // at a time. A field ends at a comma or line end outside quotes, so at
-  // that point reading is outside quotes and after no lead byte again, as
-  // every field starts. A last field that the file ends without a comma or
-  // line end is passed over but not counted: only a delimiter completes a
-  // skipped field.
+  // The fields are passed over straight in the stream's buffer, a block at
+  // a time where the blocks allow it (see ByteScanner::skipFieldBlocks),
+  // else byte by byte. A field ends at a comma or line end outside quotes,
+  // so at that point reading is outside quotes and after no lead byte
+  // again, as every field starts. A last field that the file ends without a
+  // comma or line end is passed over but not counted: only a delimiter
+  // completes a skipped field.
+  const ByteScanner& scanner = stream.scanner();
   bool inQuotes = false;
   bool afterLead = false;
   while (count > 0) {
     const std::string_view bytes = stream.buffered();
     if (bytes.empty()) break;
     std::size_t i = 0;
+    std::size_t walkTo = 0;  // the blocks go on from here at the earliest
     while (i < bytes.size() && count > 0) {
-      if (!inQuotes && !afterLead && bytes.size() - i >= 8) {
-        // Outside quotes, eight bytes without a double quote and without a
-        // byte from 0x80 up (every lead byte is one) need no walk: each of
-        // their commas and line ends ends a field. Unless the last field to
-        // skip ends among them, they are passed over at once.
-        const int delimiters = delimitersInPlainWord(bytes.data() + i);
-        if (delimiters >= 0 && delimiters < count) {
-          count -= delimiters;
-          i += 8;
-          continue;
-        }
+      if (!afterLead && i >= walkTo && bytes.size() - i >= scanner.fieldBlock) {
+        std::size_t resume;
+        const std::size_t passed = scanner.skipFieldBlocks(bytes.data() + i, bytes.size() - i, &count, &inQuotes, &resume);
+        walkTo = i + resume;
+        i += passed;
+        if (count == 0 || i == bytes.size()) break;
       }
       const unsigned char c = static_cast<unsigned char>(bytes[i++]);
       // The CR of a CR LF is part of the line end, which its LF stands for.

@@ -153,6 +153,14 @@ TEST(RawReadingTest, RandomFilesReadAsInTextMode) {
     for (char& c : file) c = alphabet[next() % sizeof alphabet];
     // Long runs of plain text, so that pieces are cut at their full length.
     if (trial % 3 == 0) file.insert(next() % (file.size() + 1), std::string(next() % 600, 'q'));
+    // Long runs of fields, mostly figures, now and then a quoted name in
+    // double-byte characters, so that fields are skipped by whole blocks.
+    if (trial % 3 == 1) {
+      const char* const parts[] = {"123", ",", ",", "\r\n", "\"\x82\xa0\x82\xa2\"", "\"ab,c\"", "\x93\xfa", "\x81\r\n", "\x82\"", "45"};
+      std::string fields;
+      while (fields.size() < 700) fields += parts[next() % std::size(parts)];
+      file.insert(next() % (file.size() + 1), fields);
+    }
     if (trial % 10 == 0 && !file.empty()) file[next() % file.size()] = '\x1A';
     for (ScanLevel level : supportedScanLevels()) {
       for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{256}, std::size_t{1} << 20})

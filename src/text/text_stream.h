@@ -62,6 +62,9 @@ class TextStream {
   }
   void consume(std::size_t n) { pos_ += n; }
 
+  /// The byte scans this stream reads with.
+  const ByteScanner& scanner() const { return scan_; }
+
   /// Starts counting the line ends taken from the stream, by lines and by
   /// fields alike, for `lineNumber`. Costs nothing until it is called.
   void countLines() {
