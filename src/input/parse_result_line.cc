@@ -49,8 +49,16 @@ int16_t decimal16(std::string_view line, int startColumn, int count) {
   return low16(parseDecimal(field(line, startColumn, count)));
 }
 
-int32_t decimal32(std::string_view line, int startColumn, int count) {
-  return parseDecimal(field(line, startColumn, count));
+// A figure column that the layout's tests have found to hold digits and
+// spaces only, a digit last.
+template <int startColumn, int count>
+int32_t figure(std::string_view line) {
+  return parseDigitsAndSpaces<count>(line.data() + (startColumn - 1));
+}
+
+template <int startColumn, int count>
+int16_t figure16(std::string_view line) {
+  return low16(figure<startColumn, count>(line));
 }
 
 std::string_view trimmedColumn(std::string_view line, int startColumn, int count) {
@@ -82,41 +90,41 @@ void readWideLine(std::string_view line, const CorrectionIndex& corrections, Ent
   fitName(14, ownerColumn, &entry.owner);
   fitName(16, pilotColumn, &entry.pilot);
   fitName(16, trimmedColumn(line, 42, 18), &entry.knight);
-  entry.bouts = decimal16(line, 61, 2);
-  entry.wins = decimal16(line, 64, 2);
+  entry.bouts = figure16<61, 2>(line);
+  entry.wins = figure16<64, 2>(line);
   // The grade character: "0" to "9" are 0 to 9, "A" to "Z" are 10 to 35.
   signed char c = static_cast<signed char>(line[66]);
   entry.grade = static_cast<int16_t>(c <= '9' ? c - 48 : c - 55);
-  entry.credits = decimal32(line, 69, 5);
+  entry.credits = figure<69, 5>(line);
   entry.recordExtra = -1;
   applyCorrections(entry, ownerColumn, pilotColumn, corrections);
 }
 
 void readStandardLine(std::string_view line, EntryRecord& entry) {
-  entry.owner.assign(trimmedColumn(line, 6, 14));
+  copyName(trimmedColumn(line, 6, 14), &entry.owner);
   // "死" in the rank column marks a knight whose pilot has died.
   bool pilotDead = line[1] == '\x8E' && line[2] == '\x80';
   if (pilotDead) {
     entry.pilot.clear();
   } else {
-    entry.pilot.assign(trimmedColumn(line, 21, 16));
+    copyName(trimmedColumn(line, 21, 16), &entry.pilot);
   }
-  entry.knight.assign(trimmedColumn(line, 38, 16));
-  entry.bouts = decimal16(line, 55, 3);
-  entry.wins = decimal16(line, 58, 3);
-  entry.grade = decimal16(line, 61, 2);
+  copyName(trimmedColumn(line, 38, 16), &entry.knight);
+  entry.bouts = figure16<55, 3>(line);
+  entry.wins = figure16<58, 3>(line);
+  entry.grade = figure16<61, 2>(line);
   entry.recordExtra = line[62] == '-' ? int16_t{-1} : decimal16(line, 63, 2);
-  entry.credits = decimal32(line, 66, 5);
+  entry.credits = figure<66, 5>(line);
 }
 
 void readUnrankedLine(std::string_view line, EntryRecord& entry) {
   fitName(14, trimmedColumn(line, 1, 16), &entry.owner);
-  entry.pilot.assign(trimmedColumn(line, 18, 16));
-  entry.knight.assign(trimmedColumn(line, 35, 16));
-  entry.bouts = decimal16(line, 52, 3);
-  entry.wins = decimal16(line, 56, 3);
-  entry.grade = decimal16(line, 60, 3);
-  entry.credits = decimal32(line, 64, 7);
+  copyName(trimmedColumn(line, 18, 16), &entry.pilot);
+  copyName(trimmedColumn(line, 35, 16), &entry.knight);
+  entry.bouts = figure16<52, 3>(line);
+  entry.wins = figure16<56, 3>(line);
+  entry.grade = figure16<60, 3>(line);
+  entry.credits = figure<64, 7>(line);
   entry.recordExtra = -1;
 }
 

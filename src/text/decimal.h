@@ -23,6 +23,19 @@ inline int32_t parseDecimal(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
+/// parseDecimal of the `N` bytes at `p` when each is a digit or a space
+/// and the last is a digit, as a table line's figure columns are once the
+/// line has passed its layout's tests: no tab, no sign, and the leading
+/// spaces end before the last byte.
+template <int N>
+inline int32_t parseDigitsAndSpaces(const char* p) {
+  int i = 0;
+  while (i < N - 1 && p[i] == ' ') ++i;
+  uint32_t value = 0;
+  for (; i < N && p[i] != ' '; ++i) value = value * 10u + static_cast<uint32_t>(p[i] - '0');
+  return static_cast<int32_t>(value);
+}
+
 /// The low 16 bits of a value, read as signed.
 inline int16_t low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value))); }
 

@@ -32,4 +32,12 @@ inline void fitName(int width, std::string_view name, std::string* out) {
   std::memset(out->data() + name.size(), ' ', w - name.size());
 }
 
+/// `name` as it is into `*out`, reusing its storage: one resize and a copy
+/// (inline for the name columns that are taken as they stand).
+inline void copyName(std::string_view name, std::string* out) {
+  out->resize(name.size());
+  // An empty view may hold no pointer at all, which memcpy must never be given.
+  if (!name.empty()) std::memcpy(out->data(), name.data(), name.size());
+}
+
 }  // namespace piyomaru
