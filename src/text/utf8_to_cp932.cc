@@ -1,7 +1,9 @@
 #include "text/utf8_to_cp932.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
 
 #include "text/unicode_tables.h"
 
@@ -190,19 +192,50 @@ namespace {
 // The common three-byte character (kana, kanji, full-width forms) whole at
 // `i`: a lead byte whose continuation bytes take their full range, and its
 // two continuation bytes.
-bool commonThreeByte(const unsigned char* p, std::size_t i, std::size_t n) {
+[[gnu::always_inline]] inline bool commonThreeByte(const unsigned char* p, std::size_t i, std::size_t n) {
   const unsigned char b = p[i];
   return i + 2 < n && ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && (p[i + 1] & 0xC0) == 0x80 &&
          (p[i + 2] & 0xC0) == 0x80;
 }
 
-char32_t threeByteCodePoint(const unsigned char* p) {
-  return static_cast<char32_t>(p[0] & 0x0F) << 12 | static_cast<char32_t>(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+// commonThreeByte, and the code point of that character into `*c`, from one
+// load of four bytes where four bytes are left.
+[[gnu::always_inline]] inline bool decodeCommonThreeByte(const unsigned char* p, std::size_t i, std::size_t n, char32_t* c) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (i + 4 <= n) {
+      uint32_t x;
+      std::memcpy(&x, p + i, 4);
+      // E1 to EC, EE and EF: one bit each of the lead byte's low half.
+      if ((x & 0xC0C0F0u) != 0x8080E0u || ((0xDFFEu >> (x & 0x0Fu)) & 1u) == 0) return false;
+      *c = (x & 0x0Fu) << 12 | (x >> 2 & 0xFC0u) | (x >> 16 & 0x3Fu);
+      return true;
+    }
+  }
+  if (!commonThreeByte(p, i, n)) return false;
+  *c = static_cast<char32_t>(p[i] & 0x0F) << 12 | static_cast<char32_t>(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+  return true;
+}
+
+// The code page 932 form of every BMP character that is a plain starter
+// (kNoCp932Form when it has none), and kNotPlainStarter for every other:
+// one load for each character of a run of kana and kanji. Built once, when
+// the first UTF-8 text is read.
+constexpr uint16_t kNotPlainStarter = 0xFFFE;  // no form: a trail byte is at most 0xFC
+
+const uint16_t* commonForms() {
+  static const std::vector<uint16_t> forms = [] {
+    std::vector<uint16_t> table(0x10000);
+    for (char32_t c = 0; c < 0x10000; ++c)
+      table[c] = isPlainStarter(c) ? kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF] : kNotPlainStarter;
+    return table;
+  }();
+  return forms.data();
 }
 
 }  // namespace
 
 void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
+  const uint16_t* const forms = commonForms();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
@@ -257,13 +290,23 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
         // A run of ASCII goes straight through; only its last byte waits, as
         // a mark may follow it.
         std::size_t j = i + 1;
+        bool runEnd = false;  // j is where the run ends
         while (j + 8 <= n) {
           uint64_t word;
           std::memcpy(&word, p + j, sizeof word);
-          if (word & 0x8080808080808080ULL) break;
-          j += 8;
+          const uint64_t high = word & 0x8080808080808080ULL;
+          if (high == 0) {
+            j += 8;
+            continue;
+          }
+          if constexpr (std::endian::native == std::endian::little) {
+            j += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            runEnd = true;
+          }
+          break;
         }
-        while (j < n && p[j] < 0x80) ++j;
+        if (!runEnd)
+          while (j < n && p[j] < 0x80) ++j;
         started_ = true;
         writePending();
         std::memcpy(w, p + i, j - i - 1);
@@ -275,23 +318,27 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
       }
       // The common three-byte character (kana, kanji, full-width forms),
       // whole in this piece: decoded at once.
-      if (started_ && commonThreeByte(p, i, n)) {
-        char32_t c = threeByteCodePoint(p + i);
+      char32_t c;
+      if (started_ && decodeCommonThreeByte(p, i, n, &c)) {
         i += 3;
-        if (isPlainStarter(c)) {
+        uint16_t form = forms[c];
+        if (form != kNotPlainStarter) {
           writePending();
           // A run of them (a name in kana or kanji): each one is written as
           // soon as the next proves to be a plain starter too, which no mark
           // joins, straight from the table. One without a form there stays
           // waiting, for the steps above.
-          while (commonThreeByte(p, i, n)) {
-            const char32_t next = threeByteCodePoint(p + i);
-            if (!isPlainStarter(next)) break;
-            const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
-            if (form == kNoCp932Form) break;
-            if (form >= 0x100) *w++ = static_cast<char>(form >> 8);
-            *w++ = static_cast<char>(form & 0xFF);
+          char32_t next;
+          while (form != kNoCp932Form && decodeCommonThreeByte(p, i, n, &next)) {
+            const uint16_t nextForm = forms[next];
+            if (nextForm == kNotPlainStarter) break;
+            // One byte or two, written without a branch.
+            const bool pair = form >= 0x100;
+            w[0] = static_cast<char>(pair ? form >> 8 : form);
+            w[1] = static_cast<char>(form & 0xFF);
+            w += pair ? 2 : 1;
             c = next;
+            form = nextForm;
             i += 3;
           }
           pending_ = c;

@@ -90,7 +90,8 @@ ssize_t WatchedByteSource::read(char* buffer, std::size_t size, std::string* err
     ctrlZSeen_ = true;
     bytesAfterCtrlZ_ = count - judged - 1;
   }
-  if (scanning) scanUtf8(scan_, std::string_view(buffer, judged));
+  // A file read as UTF-8 already is looked at for its byte-order mark alone.
+  if (scanning) scanUtf8(scan_, std::string_view(buffer, judgeUtf8_ ? judged : std::min(judged, sizeof scan_.head - scan_.headLength)));
   if (trackCtrlZ_) newlinesBeforeCtrlZ_ += static_cast<std::size_t>(std::count(buffer, buffer + judged, '\n'));
   return n;
 }
