@@ -10,6 +10,7 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -34,21 +35,33 @@
 namespace {
 
 // The allocator's state. operator new is global by nature, so this is too;
-// only the operators below and the tests that arm them touch it.
+// only the operators below and the tests that arm them touch it. A run with
+// worker threads allocates from several threads at once: the counts are
+// atomic.
 struct AllocationFaults {
-  bool armed = false;
+  std::atomic<bool> armed{false};
   bool persistent = false;  ///< every allocation from the failing one on fails
   long failAt = 0;          ///< the count of the allocation that fails
-  long calls = 0;           ///< allocations asked for since arming
-  bool injected = false;    ///< a failure was handed out since arming
-  long live = 0;            ///< allocations not yet released, armed or not
+  std::atomic<long> calls{0};  ///< allocations asked for since arming
+  std::atomic<bool> injected{false};  ///< a failure was handed out since arming
+  std::atomic<long> live{0};  ///< allocations not yet released, armed or not
 };
 AllocationFaults faults;
 
+// Arms the allocator: the `failAt`th allocation from now fails (and, when
+// `persistent`, every one after it).
+void arm(long failAt, bool persistent) {
+  faults.persistent = persistent;
+  faults.failAt = failAt;
+  faults.calls = 0;
+  faults.injected = false;
+  faults.armed = true;
+}
+
 void* allocate(std::size_t size, std::size_t alignment, bool nothrow) {
   if (faults.armed) {
-    ++faults.calls;
-    if (faults.calls == faults.failAt || (faults.persistent && faults.calls > faults.failAt)) {
+    const long call = ++faults.calls;
+    if (call == faults.failAt || (faults.persistent && call > faults.failAt)) {
       faults.injected = true;
       if (nothrow) return nullptr;
       throw std::bad_alloc();
@@ -216,7 +229,7 @@ Trial runTrial(Machine& machine, const Scenario& scenario, long failAt, bool per
   Trial t;
   int freeBefore = lowestFreeDescriptor();
   long liveBefore = faults.live;
-  faults = AllocationFaults{true, persistent, failAt, 0, false, faults.live};
+  arm(failAt, persistent);
   t.status = runPiyomaru(scenario.args, io);
   faults.armed = false;
   t.injected = faults.injected;
@@ -297,6 +310,8 @@ void sweep(const Scenario& scenario, bool persistent) {
   EXPECT_EQ(failAt, normal.allocations + 1) << scenario.what;
 }
 
+// Every scenario runs on one thread (the run is told of one processor), the
+// reading in turn, whose allocations come in the same order every time.
 const Scenario kScenarios[] = {
     {"every format, corrections, sorted table", {"-SKW", "*.txt"}, 0},
     {"host settings file, unreadable file, CSV",
@@ -333,11 +348,31 @@ INSTANTIATE_TEST_SUITE_P(Runs, AllocationFailure, ::testing::ValuesIn(kScenarios
                            return name;
                          });
 
+// With worker threads reading the files ahead the allocations come in no
+// fixed order, so each trial lets every allocation fail from the Nth on:
+// whichever thread meets the failure first, the run ends with the
+// out-of-memory report (or survives), never an abort, and leaves nothing.
+TEST(AllocationFailure, WorkersRunningOutOfMemory) {
+  const Scenario scenario{"workers", {"--jobs=3", "-SKW", "*.txt", "standard.txt", "wide.txt"}, 0, false, true};
+  Machine machine;
+  RealFolder folder;
+  runTrial(machine, scenario, 0, false);
+  const Trial normal = runTrial(machine, scenario, 0, false);
+  ASSERT_EQ(normal.status, 0) << normal.err;
+  ASSERT_EQ(normal.leaked, 0);
+  const long step = std::max(1L, normal.allocations / 300);
+  for (long failAt = 1; failAt <= normal.allocations; failAt += step) {
+    const Trial t = runTrial(machine, scenario, failAt, true);
+    expectDocumentedOutcome(normal, t, "workers, allocations failing from " + std::to_string(failAt));
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+}
+
 // Every form of operator new fails when its turn comes, and only then. The
 // operators are called by name, so that no allocation can be optimised away.
 TEST(AllocationFailure, TheInjectorFailsExactlyTheNthAllocation) {
   const auto wide = std::align_val_t{64};
-  auto armAt = [](long failAt) { faults = AllocationFaults{true, false, failAt, 0, false, faults.live}; };
+  auto armAt = [](long failAt) { arm(failAt, false); };
   long live = faults.live;
   armAt(2);
   void* first = ::operator new(8);
