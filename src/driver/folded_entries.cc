@@ -95,19 +95,28 @@ void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
 void mergeFolded(const FoldedEntries& folded, EntryTable& table, bool byPilot, EntryRecord& scratch) {
   const std::vector<CompactEntry>& records = folded.records;
   const std::size_t n = records.size();
-  // The index cell of a record a few records ahead is fetched into the
-  // cache, and the slot it points at a little later, so that the merge
-  // itself rarely waits for memory.
-  constexpr std::size_t kCellLead = 8, kSlotLead = 4;
+  // The index cell of a record some records ahead is fetched into the
+  // cache, then the slot it points at, then the names that slot holds
+  // outside itself, so that the merge itself rarely waits for memory.
+  constexpr std::size_t kCellLead = 24, kSlotLead = 12, kNameLead = 4;
   for (std::size_t i = 0; i < std::min(n, kCellLead); ++i) prefetchName(table.index, records[i].hash);
+  int32_t ahead[kSlotLead] = {};  // the slots peeked at, by record number modulo kSlotLead
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kCellLead < n) prefetchName(table.index, records[i + kCellLead].hash);
     if (i + kSlotLead < n) {
       const int32_t slot = peekName(table.index, records[i + kSlotLead].hash);
+      ahead[(i + kSlotLead) % kSlotLead] = slot;
       if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size()) {
         const char* at = reinterpret_cast<const char*>(&table.slots[slot]);
         __builtin_prefetch(at);
         __builtin_prefetch(at + sizeof(EntryRecord) - 1);
+      }
+    }
+    if (i + kNameLead < n) {
+      const int32_t slot = ahead[(i + kNameLead) % kSlotLead];
+      if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size()) {
+        __builtin_prefetch(table.slots[slot].pilot.data(), 1);
+        __builtin_prefetch(table.slots[slot].knight.data(), 1);
       }
     }
     const CompactEntry& record = records[i];

@@ -248,7 +248,7 @@ void ReadAheadPool::work() {
       std::lock_guard<std::mutex> lock(mutex_);
       slotTask_[slot] = task;
     }
-    readingDone_.notify_all();
+    readingDone_.notify_one();  // the merging thread alone waits for readings
   }
 }
 
@@ -264,7 +264,9 @@ void ReadAheadPool::release(std::size_t i) {
     std::lock_guard<std::mutex> lock(mutex_);
     merged_ = i + 1;
   }
-  workReady_.notify_all();
+  // One more task may be taken: one worker is woken, not every idle one,
+  // which would crowd the merging thread off the mutex.
+  workReady_.notify_one();
 }
 
 }  // namespace piyomaru

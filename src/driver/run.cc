@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "driver/check_notices.h"
+#include "driver/compact_table.h"
 #include "driver/diagnostics.h"
 #include "driver/handoff.h"
 #include "driver/input_files.h"
@@ -127,14 +128,38 @@ bool readFileStart(RunState& run, const std::string& path, bool utf8, uint64_t e
   return false;
 }
 
+// The table while files read ahead are merged: compact while the merges are
+// of records read ahead, the run's own table for a file read in turn.
+struct ReadAheadTable {
+  CompactTable compact;
+  bool isCompact = false;
+};
+
+// The run's table, for a file read in turn.
+EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
+  if (table.isCompact) unpackTable(table.compact, &run.table, run.settings.mergeByPilot);
+  table.isCompact = false;
+  return run.table;
+}
+
+// The compact table, where every name fits one (nothing otherwise).
+CompactTable* compactTableOf(RunState& run, ReadAheadTable& table) {
+  if (!table.isCompact) table.isCompact = packTable(run.table, &table.compact, run.settings.mergeByPilot);
+  return table.isCompact ? &table.compact : nullptr;
+}
+
+int32_t liveCountOf(const RunState& run, const ReadAheadTable& table) {
+  return table.isCompact ? table.compact.liveCount : run.table.liveCount;
+}
+
 // A file that a worker read ahead, merged in its turn with the outcome the
 // reading in turn gives: the same messages, the same entries in the same
 // places, the same end. Where the reading ahead cannot stand for it (a
 // quoted entry under way whose reading never met it, a table that may reach
 // its limit in the file, a file that must be read in turn), the file is read
 // in turn after all.
-void mergeReadAhead(RunState& run, const ReadAheadTask& task, FileReading& reading, const ParseContext& context,
-                    MergeQueue& queue) {
+void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& task, FileReading& reading,
+                    const ParseContext& context, MergeQueue& queue) {
   using Outcome = FileReading::Outcome;
   if (reading.outcome == Outcome::kOutOfMemory) throw std::bad_alloc();
   if (reading.outcome == Outcome::kUnopened) {
@@ -156,20 +181,30 @@ void mergeReadAhead(RunState& run, const ReadAheadTask& task, FileReading& readi
   // The table cannot pass its limit in this file when every entry that may
   // append does: otherwise the lines must go one by one, for the limit to be
   // reached at the same line.
-  if (reading.outcome == Outcome::kInTurn || run.table.liveCount + mostAppended > kMaxEntries) {
+  if (reading.outcome == Outcome::kInTurn || liveCountOf(run, table) + mostAppended > kMaxEntries) {
+    entryTableOf(run, table);
     readResultFile(run, task.path, task.foundBySearch, context, queue);
     return;
   }
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, task.path)}));
-  if (from > 0 && !readFileStart(run, task.path, reading.utf8, from, context, queue)) return;
   const bool byPilot = run.settings.mergeByPilot;
-  EntryRecord& scratch = nextQueuedEntry(queue);
-  for (std::size_t i = first; i < reading.opening.size(); ++i) {
-    const CompactEntry& entry = reading.opening[i];
-    unpackEntry(entry, &scratch);
-    mergeEntry(run.table, scratch, entry.hash, entry.passes, byPilot);
+  if (from > 0) {
+    entryTableOf(run, table);
+    if (!readFileStart(run, task.path, reading.utf8, from, context, queue)) return;
   }
-  mergeFolded(reading.folded, run.table, byPilot, scratch);
+  if (CompactTable* compact = from > 0 ? nullptr : compactTableOf(run, table)) {
+    for (std::size_t i = first; i < reading.opening.size(); ++i)
+      mergeCompact(*compact, reading.opening[i], reading.opening[i].passes, byPilot);
+    mergeFoldedCompact(reading.folded, *compact, byPilot);
+  } else {
+    EntryRecord& scratch = nextQueuedEntry(queue);
+    for (std::size_t i = first; i < reading.opening.size(); ++i) {
+      const CompactEntry& entry = reading.opening[i];
+      unpackEntry(entry, &scratch);
+      mergeEntry(run.table, scratch, entry.hash, entry.passes, byPilot);
+    }
+    mergeFolded(reading.folded, run.table, byPilot, scratch);
+  }
   if (reading.formulaFailure) throw *reading.formulaFailure;
   run.parser = std::move(reading.finalState);
   if (reading.readFailed) {
@@ -204,10 +239,14 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   }
   const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd};
   // The merge takes a file's records in less time than a worker takes to
-  // read the file: a few files ahead keep it busy, and hold the memory of
-  // a few files' records, whatever the number of workers.
+  // read the file: a few files ahead keep it busy, and hold the memory of a
+  // few files' records, whatever the number of threads. A worker beyond the
+  // files in flight could only wait, holding memory of its own: there are
+  // no more workers than files in flight.
   const std::size_t window = std::min<std::size_t>(static_cast<std::size_t>(run.jobs) + 1, kReadAheadWindow);
-  ReadAheadPool pool(setup, tasks, run.jobs, window);
+  ReadAheadPool pool(setup, tasks, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(run.jobs), window)),
+                     window);
+  ReadAheadTable table;
   std::size_t t = 0;
   for (const ResultFileMatches& matches : named) {
     if (matches.problem == ResultFileMatches::Problem::kUnreadable)
@@ -217,10 +256,11 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
         readResultFile(run, tasks[t].path, tasks[t].foundBySearch, context, queue);
         continue;
       }
-      mergeReadAhead(run, tasks[t], pool.reading(t), context, queue);
+      mergeReadAhead(run, table, tasks[t], pool.reading(t), context, queue);
       pool.release(t);
     }
   }
+  entryTableOf(run, table);
 }
 
 // Every result file that the arguments name, in order, into the table.
