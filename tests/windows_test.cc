@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,15 @@ TEST_F(WindowsRun, UnwritableStandardOutputIsReported) {
     std::string reason;
   } cases[] = {{"", "Bad file descriptor"}, {"Z:\\dev\\full", "No space left on device"}};
   for (const Case& c : cases) {
-    if (!c.target.empty() && !std::filesystem::exists(c.target)) continue;  // a full disk only Wine can give
+    if (!c.target.empty()) {
+      // A full disk that only Wine can give (Linux's /dev/full on drive Z:).
+      HANDLE full = ::CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (full == INVALID_HANDLE_VALUE) {
+        std::cout << "no full disk to write to here\n";
+        continue;
+      }
+      ::CloseHandle(full);
+    }
     Outcome o = piyomaru::test_support::runArgsWithStdout(dir_, {PIYOMARU_BINARY, "-SK", "r.txt"}, c.target);
     EXPECT_EQ(o.status, 1) << c.target;
     EXPECT_NE(o.err.find(kPrefix + sjis<"標準出力に書き込めなかったよ(T_T): "> + c.reason + "\r\n"), std::string::npos)
@@ -232,6 +241,19 @@ TEST_F(WindowsRun, EveryFormatHasCrLfLineEndsAndRedirectedStreamsKeepTheirEncodi
   EXPECT_NE(utf8.err.find("\xE3\x81\x8A\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x84\r\n"), std::string::npos);  // おしまい
 }
 
+// Before the run's streams exist and inside the run: the same report.
+TEST(WindowsOutOfMemory, IsReportedAsOnLinux) {
+  for (const char* allocations : {"0", "1", "2", "40"}) {
+    Outcome o = runArgs(PIYOMARU_FIXTURES, {PIYOMARU_NO_MEMORY_BINARY, "-SK", "standard.txt"},
+                        {std::string("PIYOMARU_TEST_ALLOCATIONS=") + allocations});
+    EXPECT_EQ(o.status, 1) << allocations;
+    EXPECT_EQ(o.out, "") << allocations;
+    const std::string report = sjis<"メモリが足りません！: Cannot allocate memory\r\n">;
+    ASSERT_GE(o.err.size(), report.size()) << allocations;
+    EXPECT_EQ(o.err.substr(o.err.size() - report.size()), report) << allocations;
+  }
+}
+
 TEST(WindowsHelp, SaysThatThePatternsAreThePrograms) {
   Outcome o = piyomaru(".", {"--help"}, {"PIYOMARU_ENCODING=sjis"});
   EXPECT_EQ(o.status, 0);
@@ -239,6 +261,10 @@ TEST(WindowsHelp, SaysThatThePatternsAreThePrograms) {
   EXPECT_EQ(o.out.find("-Osh"), std::string::npos);
   Outcome utf8 = piyomaru(".", {"--version"}, {"PIYOMARU_ENCODING=utf-8"});
   EXPECT_EQ(utf8.out, "piyomaru " PIYOMARU_VERSION "\r\n");
+  // Redirected without a console, --help follows the system's code page
+  // (1252 under Wine in a UTF-8 locale), not the locale: Shift-JIS.
+  Outcome system = piyomaru(".", {"--help"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(system.out, o.out);
 }
 
 }  // namespace
