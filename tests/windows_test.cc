@@ -202,6 +202,22 @@ TEST_F(WindowsRun, DriveLettersAndBothSeparators) {
       << host.err;
 }
 
+// NUL, CON and their kind show the attributes of a file but are devices: a
+// fixed name that names one never opens; named as a result file, a device is
+// read as written (as /dev/stdin is on Linux), and found by no wildcard.
+TEST_F(WindowsRun, DeviceNamesAreNoEnvironmentFile) {
+  write("r.txt", standardLine("A", "P", "K"));
+  for (const char* device : {"NUL", "CON", "nul.dat", "COM1"}) {
+    Outcome o = piyomaru(dir_, {std::string("-E") + device, "-SK", "r.txt"});
+    EXPECT_EQ(o.status, 0) << device;
+    EXPECT_EQ(o.err.find(sjis<"環境ふぁいる\"">), std::string::npos) << device << o.err;
+    EXPECT_NE(o.err.find(kPrefix + sjis<"環境ふぁいるがないよん\r\n">), std::string::npos) << device << o.err;
+  }
+  Outcome named = piyomaru(dir_, {"-SK", "NUL", "r.txt"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_NE(named.err.find(reading("NUL") + reading("r.txt")), std::string::npos) << named.err;
+}
+
 TEST_F(WindowsRun, UnwritableStandardOutputIsReported) {
   write("r.txt", standardLine("A", "P", "K"));
   struct Case {

@@ -67,14 +67,26 @@ class Win32FileSystem : public FileSystem {
       noteError(::GetLastError(), error);
       return FileKind::kMissing;
     }
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return kindOfAttributes(attributes);
-    // A link: what it names, or missing when that cannot be reached.
-    HandleCloser file{openForReading(path, FILE_FLAG_BACKUP_SEMANTICS)};
-    BY_HANDLE_FILE_INFORMATION info;
-    if (file.handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(file.handle, &info)) {
-      noteError(::GetLastError(), error);
+    const bool link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !link) return FileKind::kDirectory;
+    // A device name (NUL, CON, COM1..., with any extension, in any folder)
+    // shows the attributes of an ordinary file; the system's full form of
+    // such a name is the device's own ("\\.\CON").
+    wchar_t full[64];
+    const DWORD fullLength = ::GetFullPathNameW(wide.c_str(), 64, full, nullptr);
+    if (fullLength >= 4 && fullLength < 64 && std::wstring_view(full, 4) == L"\\\\.\\") return FileKind::kOther;
+    // What an open finds: the target of a link, or a device or pipe all the
+    // same. Opened to ask, not to read.
+    HandleCloser file{::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE) {
+      if (!link) return kindOfAttributes(attributes);
+      noteError(::GetLastError(), error);  // a link to nothing
       return FileKind::kMissing;
     }
+    if (::GetFileType(file.handle) != FILE_TYPE_DISK) return FileKind::kOther;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file.handle, &info)) return kindOfAttributes(attributes);
     return kindOfAttributes(info.dwFileAttributes);
   }
 
