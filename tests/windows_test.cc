@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -137,7 +138,8 @@ TEST_F(WindowsRun, SlashBeginsASwitch) {
 TEST_F(WindowsRun, NamesOutsideCodePage932AreFoundAndShownWithQuestionMarks) {
   // "리그" has no code page 932 form; "結果" has.
   const std::string name = "\xEB\xA6\xAC\xEA\xB7\xB8\xE7\xB5\x90\xE6\x9E\x9C.txt";
-  std::ofstream(std::filesystem::u8path(dir_ + "/" + name), std::ios::binary) << standardLine("A", "P", "K");
+  const std::u8string u8name(name.begin(), name.end());
+  std::ofstream(std::filesystem::path(dir_) / u8name, std::ios::binary) << standardLine("A", "P", "K");
   const std::string shown = std::string("??") + sjis<"結果.txt">;
   Outcome named = piyomaru(dir_, {"-SK", name});
   EXPECT_EQ(named.status, 0);
@@ -216,6 +218,28 @@ TEST_F(WindowsRun, DeviceNamesAreNoEnvironmentFile) {
   Outcome named = piyomaru(dir_, {"-SK", "NUL", "r.txt"});
   EXPECT_EQ(named.status, 0);
   EXPECT_NE(named.err.find(reading("NUL") + reading("r.txt")), std::string::npos) << named.err;
+}
+
+// A file that another program holds without sharing: the Win32 error's
+// errno and its C-locale text, as on Linux.
+TEST_F(WindowsRun, ReasonsAreTheCLocaleTextsOfTheirErrno) {
+  write("r.txt", standardLine("A", "P", "K"));
+  write("held.txt", standardLine("H", "P", "K"));
+  HANDLE held = ::CreateFileW(std::filesystem::path(dir_ + "/held.txt").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::filesystem::create_directory(dir_ + "/sub");
+  Outcome o = piyomaru(dir_, {"-SK", "held.txt", "missing.txt", "sub", "r.txt"});
+  ::CloseHandle(held);
+  EXPECT_EQ(o.status, 1);
+  const auto cannotOpen = [](const std::string& name, const std::string& reason) {
+    return kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \""> + name + "\": " + reason + "\r\n";
+  };
+  EXPECT_NE(o.err.find(cannotOpen("missing.txt", "No such file or directory") + cannotOpen("sub", "Is a directory")),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find(cannotOpen("held.txt", "Permission denied")), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find("|A "), std::string::npos);
 }
 
 TEST_F(WindowsRun, UnwritableStandardOutputIsReported) {

@@ -1,5 +1,6 @@
 #include "platform/transcode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <windows.h>
