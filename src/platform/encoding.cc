@@ -4,6 +4,7 @@
 
 #include "core/ascii.h"
 #include "platform/transcode.h"
+#include "platform/utf8_char.h"
 
 namespace piyomaru {
 
@@ -26,35 +27,8 @@ const char* nonEmpty(const EnvLookup& getenv, const char* name) {
   return value && *value ? value : nullptr;
 }
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 character at the start of `s`, or 0:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t utf8Length(std::string_view s) {
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = at(0);
-  if (c < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!continuation(at(i))) return 0;
-  }
-  return length;
-}
+// The length of the well-formed UTF-8 character at the start of `s`, or 0.
+std::size_t utf8Length(std::string_view s) { return decodeUtf8Char(s).length; }
 
 // A whole character without a CP932 form is one '?'; a byte that starts no
 // character (or an incomplete one at the end) is one '?' as well.

@@ -10,13 +10,7 @@ PathParts splitPath(std::string_view path) {
     parts.directory = std::string(path.substr(0, slash + 1));
     file = path.substr(slash + 1);
   }
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) {
-    parts.name = std::string(file);
-  } else {
-    parts.name = std::string(file.substr(0, dot));
-    parts.extension = std::string(file.substr(dot));
-  }
+  splitFileName(file, parts);
   return parts;
 }
 

@@ -7,6 +7,16 @@
 
 namespace piyomaru {
 
+void splitFileName(std::string_view file, PathParts& parts) {
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    parts.name = std::string(file);
+  } else {
+    parts.name = std::string(file.substr(0, dot));
+    parts.extension = std::string(file.substr(dot));
+  }
+}
+
 bool matchWildcard(std::string_view pattern, std::string_view name) {
   // Iterative glob with one backtrack point: linear in practice, never exponential.
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;

@@ -21,6 +21,10 @@ struct PathParts {
 
 PathParts splitPath(std::string_view path);
 
+/// The file-name part of a path into `parts.name` and `parts.extension`
+/// (from its last '.' on, unless that is its first byte).
+void splitFileName(std::string_view file, PathParts& parts);
+
 /// True when `name` matches `pattern`: '*' is any run of bytes, '?' one byte,
 /// ASCII letters match without regard to case, every other byte exactly.
 bool matchWildcard(std::string_view pattern, std::string_view name);

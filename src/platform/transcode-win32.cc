@@ -5,6 +5,8 @@
 #include <cstring>
 #include <windows.h>
 
+#include "platform/utf8_char.h"
+
 namespace piyomaru {
 
 // Code page 932 and UTF-8 through the system's code page functions: bytes
@@ -93,43 +95,6 @@ std::size_t fromCp932(std::string_view bytes, std::string& out, Replacement repl
   return 0;
 }
 
-// The length of the well-formed UTF-8 character at the start of `s` and its
-// code point; 0 when there is none, and `*incomplete` when `s` ends in what
-// would begin one.
-std::size_t decodeUtf8(std::string_view s, std::uint32_t* cp, bool* incomplete) {
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  *incomplete = false;
-  const unsigned char c = at(0);
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    *cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    *cp = c & 0x0F;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    *cp = c & 0x07;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == s.size()) {
-      *incomplete = true;
-      return 0;
-    }
-    const unsigned char b = at(i);
-    if (i == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return 0;
-    *cp = *cp << 6 | (b & 0x3F);
-  }
-  return length;
-}
-
 std::size_t fromUtf8(std::string_view bytes, std::string& out, Replacement replace, bool wholeText) {
   while (!bytes.empty()) {
     if (static_cast<unsigned char>(bytes[0]) < 0x80) {
@@ -137,11 +102,10 @@ std::size_t fromUtf8(std::string_view bytes, std::string& out, Replacement repla
       bytes.remove_prefix(1);
       continue;
     }
-    std::uint32_t cp = 0;
-    bool incomplete = false;
-    const std::size_t length = decodeUtf8(bytes, &cp, &incomplete);
-    if (incomplete && !wholeText) return bytes.size();
-    if (length) {
+    const Utf8Char c = decodeUtf8Char(bytes);
+    if (c.cutShort && !wholeText) return bytes.size();
+    const std::uint32_t cp = c.codePoint;
+    if (c.length) {
       wchar_t wide[2];
       int units = 1;
       if (cp >= 0x10000) {
@@ -159,7 +123,7 @@ std::size_t fromUtf8(std::string_view bytes, std::string& out, Replacement repla
                                           &usedDefault);
       if (n > 0 && !usedDefault) {
         out.append(code, static_cast<std::size_t>(n));
-        bytes.remove_prefix(length);
+        bytes.remove_prefix(c.length);
         continue;
       }
     }
