@@ -13,6 +13,7 @@ struct StandardStreams::Chain {
   std::optional<TerminalOutputStream> terminalOut, terminalErr;
   std::optional<TranscodingOutputStream> utf8Out, utf8Err;
   OutputStream* plainOut = nullptr;
+  OutputStream* plainErr = nullptr;
   OutputStream* out = nullptr;
   OutputStream* err = nullptr;
 };
@@ -28,12 +29,12 @@ StandardStreams::StandardStreams(const EnvLookup& getenv) : chain_(std::make_uni
   if (outIsTerminal) c.terminalOut.emplace(c.rawOut);
   if (errIsTerminal) c.terminalErr.emplace(c.rawErr);
   c.plainOut = c.terminalOut ? static_cast<OutputStream*>(&*c.terminalOut) : &c.rawOut;
-  OutputStream* plainErr = c.terminalErr ? static_cast<OutputStream*>(&*c.terminalErr) : &c.rawErr;
+  c.plainErr = c.terminalErr ? static_cast<OutputStream*>(&*c.terminalErr) : &c.rawErr;
   // Each stream shown on a UTF-8 terminal is converted as it is written.
   if (choice.out == StreamEncoding::kUtf8) c.utf8Out.emplace(*c.plainOut);
-  if (choice.err == StreamEncoding::kUtf8) c.utf8Err.emplace(*plainErr);
+  if (choice.err == StreamEncoding::kUtf8) c.utf8Err.emplace(*c.plainErr);
   c.out = c.utf8Out ? static_cast<OutputStream*>(&*c.utf8Out) : c.plainOut;
-  c.err = c.utf8Err ? static_cast<OutputStream*>(&*c.utf8Err) : plainErr;
+  c.err = c.utf8Err ? static_cast<OutputStream*>(&*c.utf8Err) : c.plainErr;
   // Text for people follows the rule of a terminal even when redirected.
   informationEncoding_ = chooseStreamEncodings(true, true, namesAreUtf8_, getenv).out;
 }
@@ -46,5 +47,6 @@ StandardStreams::~StandardStreams() {
 OutputStream& StandardStreams::out() { return *chain_->out; }
 OutputStream& StandardStreams::err() { return *chain_->err; }
 OutputStream* StandardStreams::utf8Out() { return chain_->utf8Out ? chain_->plainOut : nullptr; }
+OutputStream* StandardStreams::utf8Err() { return chain_->utf8Err ? chain_->plainErr : nullptr; }
 
 }  // namespace piyomaru

@@ -56,7 +56,8 @@ struct StandardStreams::Chain {
   std::optional<FdOutputStream> fileOut, fileErr;
   std::optional<TerminalOutputStream> terminalOut, terminalErr;
   std::optional<TranscodingOutputStream> utf8Out, utf8Err;
-  OutputStream* utf8Target = nullptr;  ///< what takes UTF-8 text on standard output
+  OutputStream* utf8Target = nullptr;     ///< what takes UTF-8 text on standard output
+  OutputStream* utf8ErrTarget = nullptr;  ///< and on the error stream
   OutputStream* out = nullptr;
   OutputStream* err = nullptr;
 };
@@ -94,6 +95,7 @@ StandardStreams::StandardStreams(const EnvLookup& getenv) : chain_(std::make_uni
   if (utf8Out) c.utf8Out.emplace(*plainOut);
   if (utf8Err) c.utf8Err.emplace(*plainErr);
   c.utf8Target = utf8Out ? plainOut : nullptr;
+  c.utf8ErrTarget = utf8Err ? plainErr : nullptr;
   c.out = c.utf8Out ? static_cast<OutputStream*>(&*c.utf8Out) : plainOut;
   c.err = c.utf8Err ? static_cast<OutputStream*>(&*c.utf8Err) : plainErr;
 
@@ -116,5 +118,6 @@ StandardStreams::~StandardStreams() {
 OutputStream& StandardStreams::out() { return *chain_->out; }
 OutputStream& StandardStreams::err() { return *chain_->err; }
 OutputStream* StandardStreams::utf8Out() { return chain_->utf8Target; }
+OutputStream* StandardStreams::utf8Err() { return chain_->utf8ErrTarget; }
 
 }  // namespace piyomaru

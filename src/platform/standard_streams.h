@@ -28,6 +28,8 @@ class StandardStreams {
   /// Standard output for text that is UTF-8 already (CSV, JSON, Markdown,
   /// HTML); null when out() passes every byte unchanged.
   OutputStream* utf8Out();
+  /// The same for the error stream.
+  OutputStream* utf8Err();
 
   /// Whether file names and arguments are UTF-8 (converted to code page 932
   /// when a message quotes them).

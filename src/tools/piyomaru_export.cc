@@ -93,8 +93,9 @@ int run(int argc, char** argv, piyomaru::OutputStream& out, piyomaru::OutputStre
 
 int main(int argc, char** argv) {
   // On a terminal or console no control byte but the line end is shown,
-  // whatever the names hold; the rows are UTF-8 already.
+  // whatever the names hold; the rows and the messages are UTF-8 already.
   piyomaru::StandardStreams streams(::getenv);
   piyomaru::OutputStream& out = streams.utf8Out() ? *streams.utf8Out() : streams.out();
-  return run(argc, argv, out, streams.err());
+  piyomaru::OutputStream& err = streams.utf8Err() ? *streams.utf8Err() : streams.err();
+  return run(argc, argv, out, err);
 }
