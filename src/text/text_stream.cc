@@ -145,7 +145,7 @@ bool TextStream::fill() {
   return end_ > servedBefore;
 }
 
-bool TextStream::readPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes) {
+bool TextStream::readAnyPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes) {
   if (maxBytes == 0) maxBytes = 1;  // a piece always takes at least one byte
   for (;;) {
     const char* start = block_.get() + pos_;

@@ -37,7 +37,20 @@ class TextStream {
   /// `*textLength` is the length of its text before any NUL byte (the whole
   /// piece when it holds none). The view stays valid until the next read.
   /// False at the end of the file, when nothing is left.
-  bool readPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes = 255);
+  bool readPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes = 255) {
+    // Most pieces are whole lines without a NUL, well inside the block.
+    if (end_ - pos_ > maxBytes) {
+      const char* start = block_.get() + pos_;
+      const std::size_t at = scan_.lineEndOrNul(start, maxBytes);
+      if (at < maxBytes && start[at] == '\n') {
+        *piece = std::string_view(start, at + 1);
+        *textLength = at + 1;
+        pos_ += at + 1;
+        return true;
+      }
+    }
+    return readAnyPiece(piece, textLength, maxBytes);
+  }
 
   /// The same piece as text mode reads it: its CR LF made one LF.
   bool readLine(std::string_view* line, std::size_t maxBytes = 255);
@@ -85,6 +98,7 @@ class TextStream {
   const std::string& errorText() const { return errorText_; }
 
  private:
+  bool readAnyPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes);
   bool fill();  // false when no further byte can be had
   ByteSource& source_;
   const ByteScanner& scan_;
