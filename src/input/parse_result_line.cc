@@ -87,9 +87,11 @@ void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::str
 void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
   const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
   const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
-  fitName(14, ownerColumn, &entry.owner);
-  fitName(16, pilotColumn, &entry.pilot);
-  fitName(16, trimmedColumn(line, 42, 18), &entry.knight);
+  // Every name column of a wide line has 16 bytes of the line from its start.
+  fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
+  fitColumn<16>(pilotColumn.data(), pilotColumn.size(), &entry.pilot);
+  const std::string_view knightColumn = trimmedColumn(line, 42, 18);
+  fitColumn<16>(knightColumn.data(), knightColumn.size(), &entry.knight);
   entry.bouts = figure16<61, 2>(line);
   entry.wins = figure16<64, 2>(line);
   // The grade character: "0" to "9" are 0 to 9, "A" to "Z" are 10 to 35.
@@ -118,7 +120,8 @@ void readStandardLine(std::string_view line, EntryRecord& entry) {
 }
 
 void readUnrankedLine(std::string_view line, EntryRecord& entry) {
-  fitName(14, trimmedColumn(line, 1, 16), &entry.owner);
+  const std::string_view ownerColumn = trimmedColumn(line, 1, 16);
+  fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
   copyName(trimmedColumn(line, 18, 16), &entry.pilot);
   copyName(trimmedColumn(line, 35, 16), &entry.knight);
   entry.bouts = figure16<52, 3>(line);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,6 +32,36 @@ inline void fitName(int width, std::string_view name, std::string* out) {
   // An empty view may hold no pointer at all, which memcpy must never be given.
   if (!name.empty()) std::memcpy(out->data(), name.data(), name.size());
   std::memset(out->data() + name.size(), ' ', w - name.size());
+}
+
+/// fitName of a name column for widths 14 and 16: the column's first
+/// `length` bytes (its text without trailing blanks), where at least 16 bytes
+/// of the line can be read from `column`. A name that fits is padded with
+/// eight-byte words instead of a copy and a fill.
+template <int width>
+inline void fitColumn(const char* column, std::size_t length, std::string* out) {
+  static_assert(width == 14 || width == 16);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (length <= static_cast<std::size_t>(width)) {
+      constexpr uint64_t kSpaces = 0x2020202020202020u;
+      // The first `n` bytes of a word kept, the rest made spaces.
+      auto keep = [](uint64_t word, std::size_t n) {
+        if (n >= 8) return word;
+        const uint64_t kept = n == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * n);
+        return (word & kept) | (kSpaces & ~kept);
+      };
+      uint64_t front, back;
+      std::memcpy(&front, column, 8);
+      std::memcpy(&back, column + 8, 8);
+      front = keep(front, length);
+      back = keep(back, length > 8 ? length - 8 : 0);
+      out->resize(width);
+      std::memcpy(out->data(), &front, 8);
+      std::memcpy(out->data() + 8, &back, width - 8);
+      return;
+    }
+  }
+  fitName(width, std::string_view(column, length), out);
 }
 
 /// `name` as it is into `*out`, reusing its storage: one resize and a copy

@@ -91,5 +91,26 @@ TEST(FitNameTest, AlwaysGivesWidthBytesOfWholeCharacters) {
   }
 }
 
+// A name column of a table line, fitted by words: as fitName fits its text,
+// for every length of text, whatever the column holds after it, into an
+// output that held a longer or a shorter name before.
+TEST(FitNameTest, ColumnsFitAsTheirText) {
+  std::mt19937 random(77);
+  const char bytes[] = {'a', ' ', '\x82', '\xA0', '=', '\x81', '\x40', '|', '\0'};
+  for (int trial = 0; trial < 5000; ++trial) {
+    std::string column(18, ' ');
+    for (char& c : column) c = bytes[random() % sizeof bytes];
+    const std::size_t length = random() % 19;
+    for (std::string before : {std::string(), std::string(20, 'x')}) {
+      std::string fitted14 = before, fitted16 = before;
+      fitColumn<14>(column.data(), length, &fitted14);
+      fitColumn<16>(column.data(), length, &fitted16);
+      const std::string_view text(column.data(), length);
+      ASSERT_EQ(fitted14, fitName(14, text)) << testing::PrintToString(column) << " " << length;
+      ASSERT_EQ(fitted16, fitName(16, text)) << testing::PrintToString(column) << " " << length;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace piyomaru
