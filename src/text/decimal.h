@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace piyomaru {
@@ -29,6 +31,25 @@ inline int32_t parseDecimal(std::string_view text) {
 /// spaces end before the last byte.
 template <int N>
 inline int32_t parseDigitsAndSpaces(const char* p) {
+  static_assert(N >= 1 && N <= 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, N);
+    // A space (0x20) has bit 4 clear, a digit (0x30 to 0x39) has it set. With
+    // no space after a digit, the leading spaces count as zeros: the value
+    // is that of all N bytes, the digits' low halves placed at the top of a
+    // word and summed in pairs, fours and eights.
+    constexpr uint64_t kBit4 = (N == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * N)) - 1) & 0x1010101010101010u;
+    const uint64_t digits = word & kBit4;
+    const uint64_t spaces = ~word & kBit4;
+    if ((spaces & (digits << 8)) == 0) {
+      uint64_t d = (word & 0x0F0F0F0F0F0F0F0Fu) << (8 * (8 - N));
+      d = d * 10 + (d >> 8);
+      d = (((d & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+           (((d >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+      return static_cast<int32_t>(static_cast<uint32_t>(d));
+    }
+  }
   int i = 0;
   while (i < N - 1 && p[i] == ' ') ++i;
   uint32_t value = 0;
