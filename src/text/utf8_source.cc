@@ -5,15 +5,23 @@
 
 namespace piyomaru {
 
+void Utf8DecodingSource::finish() {
+  converted_.resize(convertedEnd_);
+  converter_.finish(converted_);
+  convertedEnd_ = converted_.size();
+}
+
 ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* error) {
-  while (pos_ == converted_.size()) {
+  while (pos_ == convertedEnd_) {
     if (ended_) {
       if (!failure_) return 0;
       *error = *failure_;
       return -1;
     }
-    converted_.clear();
+    // The buffer keeps its length from read to read; only what the
+    // conversion writes is used.
     pos_ = 0;
+    convertedEnd_ = 0;
     raw_.resize(1 << 16);
     std::string reason;
     const ssize_t n = source_.read(raw_.data(), raw_.size(), &reason);
@@ -22,21 +30,21 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
       // file would hand it over; the failure follows.
       if (n < 0) failure_ = reason;
       ended_ = true;
-      converter_.finish(converted_);
+      finish();
     } else {
       // The reading ends at a Ctrl-Z: what follows it is neither converted
       // nor counted.
       std::string_view bytes(raw_.data(), static_cast<std::size_t>(n));
       const std::size_t ctrlZ = bytes.find('\x1A');
       if (ctrlZ != std::string_view::npos) bytes = bytes.substr(0, ctrlZ + 1);
-      converter_.convert(bytes, converted_);
+      convertedEnd_ = converter_.convertInto(bytes, converted_, 0);
       if (ctrlZ != std::string_view::npos) {
         ended_ = true;
-        converter_.finish(converted_);
+        finish();
       }
     }
   }
-  const std::size_t count = std::min(size, converted_.size() - pos_);
+  const std::size_t count = std::min(size, convertedEnd_ - pos_);
   std::memcpy(buffer, converted_.data() + pos_, count);
   pos_ += count;
   return static_cast<ssize_t>(count);

@@ -27,8 +27,10 @@ class Utf8DecodingSource : public ByteSource {
   ByteSource& source_;
   Utf8ToCp932 converter_;
   std::string raw_;
-  std::string converted_;   // converted bytes not yet handed over, from pos_
+  void finish();             // the converter's last bytes after those converted
+  std::string converted_;   // converted bytes not yet handed over, from pos_ to convertedEnd_
   std::size_t pos_ = 0;
+  std::size_t convertedEnd_ = 0;
   bool ended_ = false;
   std::optional<std::string> failure_;  // the reason of a failed read, told once the text before it is out
 };

@@ -235,6 +235,10 @@ const uint16_t* commonForms() {
 }  // namespace
 
 void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
+  out.resize(convertInto(bytes, out, out.size()));
+}
+
+std::size_t Utf8ToCp932::convertInto(std::string_view bytes, std::string& out, std::size_t at) {
   const uint16_t* const forms = commonForms();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -244,8 +248,8 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
   // waits from the last piece is at most one segment and one cut-off
   // sequence. The uncommon characters go through `spill_` on their way.
   constexpr std::size_t kSlack = 2 * kMaxSegment + 8;
-  const std::size_t at = out.size();
-  out.resize(at + n + kSlack);
+  // Room that `out` has already is used as it stands: only growth is cleared.
+  if (out.size() < at + n + kSlack) out.resize(at + n + kSlack);
   char* w = out.data() + at;
   auto spill = [&] {
     // Room is made again should an uncommon character give more than the
@@ -394,7 +398,7 @@ void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
       spill();
     }
   }
-  out.resize(static_cast<std::size_t>(w - out.data()));
+  return static_cast<std::size_t>(w - out.data());
 }
 
 void Utf8ToCp932::finish(std::string& out) {

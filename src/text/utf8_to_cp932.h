@@ -23,6 +23,12 @@ class Utf8ToCp932 {
   /// a combining mark at the start of the next piece may still change.
   void convert(std::string_view bytes, std::string& out);
 
+  /// The same written into `out` from `at` on, where `out` may be longer
+  /// already (its bytes from `at` on are written over, never cleared
+  /// first): gives where the converted bytes end; `out` keeps its length or
+  /// grows, and holds nothing meaningful from there on.
+  std::size_t convertInto(std::string_view bytes, std::string& out, std::size_t at);
+
   /// Ends the text: writes what still waits (an unfinished sequence as one
   /// '?' for each of its bytes).
   void finish(std::string& out);
