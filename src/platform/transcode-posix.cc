@@ -11,8 +11,10 @@ struct Transcoder::Conversion {
 };
 
 Transcoder::Transcoder(const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd != reinterpret_cast<iconv_t>(-1)) conversion_ = std::make_unique<Conversion>(Conversion{cd});
+  // The holder first: when it cannot be allocated, no descriptor is open to leak.
+  auto conversion = std::make_unique<Conversion>();
+  conversion->cd = iconv_open(to, from);
+  if (conversion->cd != reinterpret_cast<iconv_t>(-1)) conversion_ = std::move(conversion);
 }
 
 Transcoder::~Transcoder() {
