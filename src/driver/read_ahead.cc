@@ -165,8 +165,6 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   reading->replaced = file.replaced();
 }
 
-
-
 }  // namespace
 
 void trimNames(EntryRecord& entry) {
