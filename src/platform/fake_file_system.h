@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,7 +18,9 @@ namespace piyomaru {
 /// added. Opening or reading can be made to fail on demand.
 class FakeFileSystem : public FileSystem {
  public:
-  void addFile(const std::string& path, std::string contents) { files_[path] = std::move(contents); }
+  void addFile(const std::string& path, std::string contents) {
+    files_[path] = std::make_shared<const std::string>(std::move(contents));
+  }
   void addDirectory(const std::string& path) { directories_.insert(path); }
   void removeFile(const std::string& path) { files_.erase(path); }
   /// Opening `path` fails with `reason`.
@@ -35,15 +39,15 @@ class FakeFileSystem : public FileSystem {
   /// A FIFO or a device at `path`: it reads as `contents` when opened as
   /// written, but it is no regular file.
   void addSpecialFile(const std::string& path, std::string contents) {
-    files_[path] = std::move(contents);
+    addFile(path, std::move(contents));
     special_.insert(path);
   }
   /// `path` is swapped for a FIFO once a directory search has listed it.
   void becomeSpecialAfterListing(const std::string& path) { swapAfterListing_.insert(path); }
   /// Reads hand over at most this many bytes at a time.
-  void setChunkSize(std::size_t size) { chunks_ = {size}; }
+  void setChunkSize(std::size_t size) { setChunkSizes({size}); }
   /// Reads hand over at most these many bytes, one size after the other.
-  void setChunkSizes(std::vector<std::size_t> sizes) { chunks_ = std::move(sizes); }
+  void setChunkSizes(std::vector<std::size_t> sizes) { chunks_ = std::make_shared<const std::vector<std::size_t>>(std::move(sizes)); }
 
   FileKind kindOf(const std::string& path, FileError* error = nullptr) override {
     if (auto failure = lookupFailures_.find(path); failure != lookupFailures_.end()) {
@@ -64,9 +68,10 @@ class FakeFileSystem : public FileSystem {
       return false;
     }
     std::string prefix = directory.empty() ? "" : (directory.back() == '/' ? directory : directory + "/");
-    if (!prefix.empty() && !isDirectory(prefix.substr(0, prefix.size() - 1)) && !isDirectory(prefix)) {
-      if (error) *error = files_.count(prefix.substr(0, prefix.size() - 1)) ? FileError{true, "Not a directory"}
-                                                                             : FileError{true, "No such file or directory"};
+    const std::string_view named = std::string_view(prefix).substr(0, prefix.empty() ? 0 : prefix.size() - 1);
+    if (!prefix.empty() && !isDirectory(named) && !isDirectory(prefix)) {
+      if (error) *error = files_.count(named) ? FileError{true, "Not a directory"}
+                                              : FileError{true, "No such file or directory"};
       return false;
     }
     // The paths below the directory lie together in the map, and so do the
@@ -115,30 +120,35 @@ class FakeFileSystem : public FileSystem {
     auto readFailure = readFailures_.find(path);
     std::size_t limit = readFailure == readFailures_.end() ? std::string::npos : readFailure->second.first;
     std::string reason = readFailure == readFailures_.end() ? "" : readFailure->second.second;
-    return std::make_unique<MemoryByteSource>(file->second, chunks_, limit, reason);
+    return std::make_unique<MemoryByteSource>(file->second, chunks_, limit, std::move(reason));
   }
 
  private:
-  bool isDirectory(const std::string& path) const {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+  bool isDirectory(std::string_view path) const {
+    std::string_view p = path;
+    while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
     if (p.empty() || p == ".") return true;
     if (directories_.count(p)) return true;
-    std::string prefix = p + "/";
+    std::string& prefix = scratch_;  // kept from call to call: no allocation each time
+    prefix.assign(p);
+    prefix += '/';
     auto it = files_.lower_bound(prefix);
     return it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
   }
 
-  std::map<std::string, std::string> files_;
-  std::set<std::string> directories_;
+  // The files share their bytes with the sources that read them.
+  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files_;
+  std::set<std::string, std::less<>> directories_;
   std::set<std::string> special_;
   std::set<std::string> swapAfterListing_;
   std::map<std::string, std::string> openFailures_;
   std::map<std::string, FileError> lookupFailures_;
   std::map<std::string, FileError> listFailures_;
   std::map<std::string, std::pair<std::size_t, std::string>> readFailures_;
+  mutable std::string scratch_;
   bool vanish_ = false;
-  std::vector<std::size_t> chunks_ = {1 << 16};
+  std::shared_ptr<const std::vector<std::size_t>> chunks_ =
+      std::make_shared<const std::vector<std::size_t>>(std::vector<std::size_t>{1 << 16});
 };
 
 }  // namespace piyomaru

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,16 +20,28 @@ namespace piyomaru {
 class MemoryByteSource : public ByteSource {
  public:
   static constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
+  using Cycle = std::vector<std::size_t>;
 
   explicit MemoryByteSource(std::string bytes, std::size_t chunkSize = std::numeric_limits<std::size_t>::max(),
                             std::size_t failAt = kNoFailure, std::string errorText = "Input/output error")
-      : bytes_(std::move(bytes)), chunkSize_(std::max<std::size_t>(chunkSize, 1)), failAt_(failAt),
-        errorText_(std::move(errorText)) {}
+      : ownBytes_(std::move(bytes)), bytes_(ownBytes_), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
+        failAt_(failAt), errorText_(std::move(errorText)) {}
 
-  MemoryByteSource(std::string bytes, std::vector<std::size_t> chunkCycle, std::size_t failAt = kNoFailure,
+  MemoryByteSource(std::string bytes, Cycle chunkCycle, std::size_t failAt = kNoFailure,
                    std::string errorText = "Input/output error")
-      : bytes_(std::move(bytes)), chunkSize_(1), cycle_(std::move(chunkCycle)), failAt_(failAt),
-        errorText_(std::move(errorText)) {}
+      : ownBytes_(std::move(bytes)), bytes_(ownBytes_), ownCycle_(std::move(chunkCycle)), cycle_(&ownCycle_),
+        failAt_(failAt), errorText_(std::move(errorText)) {}
+
+  /// Shares the bytes and the cycle with their owner instead of copying
+  /// them, as a file system in memory opens its files.
+  MemoryByteSource(std::shared_ptr<const std::string> bytes, std::shared_ptr<const Cycle> chunkCycle,
+                   std::size_t failAt, std::string errorText)
+      : sharedBytes_(std::move(bytes)), bytes_(*sharedBytes_), sharedCycle_(std::move(chunkCycle)),
+        cycle_(sharedCycle_.get()), failAt_(failAt), errorText_(std::move(errorText)) {}
+
+  // The view of the bytes points into this object.
+  MemoryByteSource(const MemoryByteSource&) = delete;
+  MemoryByteSource& operator=(const MemoryByteSource&) = delete;
 
   ssize_t read(char* buffer, std::size_t size, std::string* error) override {
     ++readCalls_;
@@ -37,7 +50,9 @@ class MemoryByteSource : public ByteSource {
       return -1;
     }
     // Hand over what lies before the failing offset first; the next read fails.
-    const std::size_t chunk = cycle_.empty() ? chunkSize_ : std::max<std::size_t>(cycle_[(readCalls_ - 1) % cycle_.size()], 1);
+    const std::size_t chunk = cycle_ == nullptr || cycle_->empty()
+                                  ? chunkSize_
+                                  : std::max<std::size_t>((*cycle_)[(readCalls_ - 1) % cycle_->size()], 1);
     std::size_t n = std::min({size, chunk, bytes_.size() - pos_, failAt_ - pos_});
     std::memcpy(buffer, bytes_.data() + pos_, n);
     pos_ += n;
@@ -55,9 +70,13 @@ class MemoryByteSource : public ByteSource {
   std::size_t readCalls() const { return readCalls_; }
 
  private:
-  std::string bytes_;
-  std::size_t chunkSize_;
-  std::vector<std::size_t> cycle_;
+  std::string ownBytes_;
+  std::shared_ptr<const std::string> sharedBytes_;
+  std::string_view bytes_;
+  Cycle ownCycle_;
+  std::shared_ptr<const Cycle> sharedCycle_;
+  const Cycle* cycle_ = nullptr;
+  std::size_t chunkSize_ = 1;
   std::size_t failAt_;
   std::string errorText_;
   std::size_t pos_ = 0;
