@@ -2,9 +2,10 @@
 // process launcher: random switches over random files.
 //
 // Input: a control byte, then sections separated by NUL bytes. The first
-// section holds the arguments, one per line; every further section is one
-// file of the fake file system: its path up to the first line end, then its
-// contents (a path that ends in "/" makes a directory).
+// section holds the arguments, one per line (the first 24 of them); every
+// further section is one file of the fake file system: its path up to the
+// first line end, then its contents (a path that ends in "/" makes a
+// directory).
 //   control bits 0-1  how many bytes each read of a file hands over (a size, or
 //                     a cycle of sizes), and how many processors the run may
 //                     use: 1 to 4, the threads that read the files unless
@@ -47,6 +48,10 @@ constexpr std::size_t kMaxInput = 8 * 1024;
 // reads rather than a whole file a byte at a time.
 const std::vector<std::size_t> kChunkCycles[] = {{65536}, {1, 254}, {7}, {255, 1, 2}};
 constexpr std::size_t kStdoutLimit = 100;
+// Every switch once and a few file names. Further arguments would only
+// repeat one: a switch given again, or a pattern that reads every file it
+// matches once more.
+constexpr std::size_t kMaxArguments = 24;
 
 // Standard output on a disk that fills up.
 class FillingOutputStream : public OutputStream {
@@ -191,10 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<std::string> args;
   for (std::string_view arg : split(sections[0], '\n')) args.emplace_back(arg);
   if (!args.empty() && args.back().empty()) args.pop_back();  // the line end of the last argument
+  if (args.size() > kMaxArguments) args.resize(kMaxArguments);
 
   FakeFileSystem files;
   files.setChunkSizes(kChunkCycles[control & 3]);
-  std::vector<std::string> paths;
+  std::vector<std::string> paths;  // the first two files: the ones that file trouble strikes
   for (std::size_t i = 1; i < sections.size(); ++i) {
     const std::size_t end = sections[i].find('\n');
     const std::string path(sections[i].substr(0, end));
@@ -204,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       continue;
     }
     files.addFile(path, std::string(contents));
-    paths.push_back(path);
+    if (paths.size() < 2) paths.push_back(path);
   }
   const bool fileTrouble = (control & 0x40) != 0;
   if (fileTrouble) {
