@@ -152,6 +152,26 @@ TEST(HostileNames, SavedTableReadsBack) {
   EXPECT_EQ(again.out, first.out);
 }
 
+// Layout O shows the grade as a character, which a wide line read back
+// carries as it stands: a control byte there shows as '?' too.
+TEST(HostileNames, AGradeCharacterShowsNoControlByte) {
+  ScratchFolder dir;
+  spill(dir / "names.txt", standardLine("GRADE", "PILOT", "KNIGHT"));
+  const Outcome wide = runIn(dir.path(), {"-DO", "names.txt"});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  const std::size_t grade = wide.out.find("25-15-C|");
+  ASSERT_NE(grade, std::string::npos) << wide.out;
+  for (const char c : {'\x1B', '\x07', '\x7F', '\r', '\x0B'}) {
+    std::string line = wide.out;
+    line[grade + 6] = c;
+    spill(dir / "wide.txt", line);
+    const Outcome shown = runIn(dir.path(), {"-DO", "wide.txt"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("|25-15-?|"), std::string::npos) << static_cast<int>(c) << shown.out;
+    EXPECT_EQ(firstControlByte(shown.out), "") << static_cast<int>(c);
+  }
+}
+
 TEST(HostileNames, FormatsEscapeWhatTheirSyntaxNeedsAndKeepTheRest) {
   ScratchFolder dir;
   spill(dir / "names.txt", standardLine("ESC\x1B[2J", "DEL\x7F", "TAB\tBEL\x07") +

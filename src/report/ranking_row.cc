@@ -179,8 +179,12 @@ char* putRecord(char* p, const EntryRecord& entry, bool hyphens) {
   return p;
 }
 
+// The grade as one character. A grade read from a file can make it any
+// byte; a control byte shows as '?', as it does in a name, so that a row
+// holds no escape sequence and no line end of its own.
 char gradeChar(int grade) {
-  return static_cast<char>(grade < 10 ? grade + 48 : grade + 55);
+  const char c = static_cast<char>(grade < 10 ? grade + 48 : grade + 55);
+  return isControlByte(static_cast<unsigned char>(c)) ? '?' : c;
 }
 
 }  // namespace
