@@ -5,7 +5,7 @@
 #
 # Usage: fuzz/campaign.sh [MINUTES]
 #   PIYOMARU_FUZZ_JOBS    targets fuzzed at once (default 5, one CPU each)
-#   PIYOMARU_FUZZ_TARGETS the targets (default: all five)
+#   PIYOMARU_FUZZ_TARGETS the targets (default: all seven)
 #   PIYOMARU_FUZZ_MERGE=0 fuzz only; leave the corpora as they are
 #
 # Logs, the inputs found and every crash input (crash-*, timeout-*, oom-*)
@@ -16,10 +16,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 minutes=${1:-10}
 jobs=${PIYOMARU_FUZZ_JOBS:-5}
-selected=${PIYOMARU_FUZZ_TARGETS:-parse_line result_file text formula run}
+selected=${PIYOMARU_FUZZ_TARGETS:-parse_line result_file text formula run utf8_input export}
 limit=600  # files a corpus may keep
 
-declare -A caps=([parse_line]=256 [result_file]=8192 [text]=1024 [formula]=4096 [run]=8192)
+declare -A caps=([parse_line]=256 [result_file]=8192 [text]=1024 [formula]=4096 [run]=8192 [utf8_input]=8192
+                 [export]=4096)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIYOMARU_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
