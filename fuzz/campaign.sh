@@ -17,7 +17,7 @@ root=$PWD
 minutes=${1:-10}
 jobs=${PIYOMARU_FUZZ_JOBS:-5}
 selected=${PIYOMARU_FUZZ_TARGETS:-parse_line result_file text formula run utf8_input export}
-limit=600  # files a corpus may keep
+limit=800  # files a corpus may keep (the run target keeps about 700 once it merges by counters)
 
 declare -A caps=([parse_line]=256 [result_file]=8192 [text]=1024 [formula]=4096 [run]=8192 [utf8_input]=8192
                  [export]=4096)
