@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/messages.h"
@@ -124,8 +125,11 @@ void checkSwitches(RunState& run, const std::vector<std::string>& args, std::siz
   }
   if (run.settings.sortKeys) {
     const std::string& keys = *run.settings.sortKeys;
-    for (std::size_t position : idleSortKeys(keys))
-      notice(run, formatMessage(kNoticeIdleSortKey, {shownText(run, keys), number(static_cast<long long>(position + 1)),
+    // Each notice quotes the whole string: it is converted once for all of them.
+    const std::vector<std::size_t> idle = idleSortKeys(keys);
+    const std::string shownKeys = idle.empty() ? std::string() : shownText(run, keys);
+    for (std::size_t position : idle)
+      notice(run, formatMessage(kNoticeIdleSortKey, {shownKeys, number(static_cast<long long>(position + 1)),
                                                      shownByte(static_cast<unsigned char>(keys[position]))}));
   }
 }
