@@ -2,10 +2,10 @@
 // process launcher: random switches over random files.
 //
 // Input: a control byte, then sections separated by NUL bytes. The first
-// section holds the arguments, one per line (the first 24 of them); every
-// further section is one file of the fake file system: its path up to the
-// first line end, then its contents (a path that ends in "/" makes a
-// directory).
+// section holds the arguments, one per line (the first 24 of them, each cut
+// to 128 bytes); every further section is one file of the fake file system:
+// its path up to the first line end, then its contents (a path that ends in
+// "/" makes a directory).
 //   control bits 0-1  how many bytes each read of a file hands over (a size, or
 //                     a cycle of sizes), and how many processors the run may
 //                     use: 1 to 4, the threads that read the files unless
@@ -52,6 +52,9 @@ constexpr std::size_t kStdoutLimit = 100;
 // repeat one: a switch given again, or a pattern that reads every file it
 // matches once more.
 constexpr std::size_t kMaxArguments = 24;
+// A longer argument shows nothing new; it only lengthens every message that
+// quotes it (with --check, a sort-key string is quoted once for each idle key).
+constexpr std::size_t kMaxArgumentBytes = 128;
 
 // Standard output on a disk that fills up.
 class FillingOutputStream : public OutputStream {
@@ -194,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), '\0');
 
   std::vector<std::string> args;
-  for (std::string_view arg : split(sections[0], '\n')) args.emplace_back(arg);
+  for (std::string_view arg : split(sections[0], '\n')) args.emplace_back(arg.substr(0, kMaxArgumentBytes));
   if (!args.empty() && args.back().empty()) args.pop_back();  // the line end of the last argument
   if (args.size() > kMaxArguments) args.resize(kMaxArguments);
 
