@@ -1,0 +1,129 @@
+#include "driver/folded_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/compact_table.h"
+#include "driver/entry_table.h"
+
+namespace piyomaru {
+namespace {
+
+// The table as "owner/pilot/knight/bouts" texts in table order, gaps closed.
+std::vector<std::string> contents(EntryTable& table) {
+  compactEntryTable(table);
+  std::vector<std::string> texts;
+  for (const EntryRecord& e : table.slots)
+    texts.push_back(e.owner + "/" + e.pilot + "/" + e.knight + "/" + std::to_string(e.bouts));
+  return texts;
+}
+
+EntryRecord randomEntry(std::mt19937& random, int keys) {
+  EntryRecord e;
+  e.owner = "OWNER" + std::to_string(random() % keys);
+  e.pilot = "P" + std::to_string(random() % 2);
+  e.knight = "K" + std::to_string(random() % 1000);
+  e.bouts = static_cast<int16_t>(random() % 50);
+  return e;
+}
+
+// One file's entries merged one by one, and folded by key and merged, leave
+// the same table: the same entries, values and order, whatever passes, fails
+// and passes again, replaces or appends, with or without the pilot in the
+// key; and so does the compact table's merge of the same folded records.
+TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    std::mt19937 random(seed);
+    const bool byPilot = random() % 2 == 0;
+    const int keys = 1 + static_cast<int>(random() % 12);
+    EntryTable oneByOne;
+    for (int i = 0, n = static_cast<int>(random() % 8); i < n; ++i) {
+      EntryRecord e = randomEntry(random, keys);
+      mergeEntry(oneByOne, e, mergeKeyHash(e, byPilot), true, byPilot);
+    }
+    EntryTable folded = oneByOne;
+    CompactTable compact;
+    EntryTable start = oneByOne;
+    ASSERT_TRUE(packTable(start, &compact, byPilot));
+    const int32_t startCount = oneByOne.liveCount;
+    int32_t peak = startCount;
+
+    FoldedEntries file;
+    for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
+      EntryRecord e = randomEntry(random, keys);
+      const bool passes = e.bouts >= 10;  // the bout bounds drop the rest
+      const uint32_t hash = mergeKeyHash(e, byPilot);
+      CompactEntry packed;
+      ASSERT_TRUE(packEntry(e, hash, passes, &packed));
+      foldEntry(file, packed, byPilot);
+      mergeEntry(oneByOne, e, hash, passes, byPilot);
+      peak = std::max(peak, oneByOne.liveCount);
+    }
+    EntryRecord scratch;
+    mergeFolded(file, folded, byPilot, scratch);
+    mergeFoldedCompact(file, compact, byPilot);
+    EntryTable unpacked;
+    unpackTable(compact, &unpacked, byPilot);
+
+    const std::vector<std::string> expected = contents(oneByOne);
+    EXPECT_EQ(contents(folded), expected) << "seed " << seed;
+    EXPECT_EQ(contents(unpacked), expected) << "seed " << seed;
+    EXPECT_EQ(folded.liveCount, oneByOne.liveCount) << "seed " << seed;
+    EXPECT_EQ(unpacked.liveCount, oneByOne.liveCount) << "seed " << seed;
+    // One by one, the table never held more entries than the fold says it
+    // may append: what the size limit is judged by before a file is merged.
+    EXPECT_LE(peak, startCount + file.appending) << "seed " << seed;
+  }
+}
+
+// The most entries a file may append counts a key's first entry that passes
+// and each that passes after one that failed.
+TEST(FoldedEntries, CountTheEntriesThatMayAppend) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, bool>> entries;  // owner, passes
+    int32_t appending;
+    std::size_t liveRecords;
+  } cases[] = {
+      {"one key three times", {{"A", true}, {"A", true}, {"A", true}}, 1, 1},
+      {"two keys", {{"A", true}, {"B", true}, {"A", true}}, 2, 2},
+      {"dropped, then back", {{"A", true}, {"A", false}, {"A", true}}, 2, 1},
+      {"dropped alone", {{"A", false}, {"A", false}}, 0, 1},
+      {"dropped, back, dropped, back", {{"A", false}, {"A", true}, {"A", false}, {"A", true}}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    FoldedEntries file;
+    for (const auto& [owner, passes] : c.entries) {
+      EntryRecord e;
+      e.owner = owner;
+      CompactEntry packed;
+      ASSERT_TRUE(packEntry(e, mergeKeyHash(e, false), passes, &packed));
+      foldEntry(file, packed, false);
+    }
+    EXPECT_EQ(file.appending, c.appending) << c.what;
+    std::size_t live = 0;
+    for (const CompactEntry& record : file.records) live += !record.dead;
+    EXPECT_EQ(live, c.liveRecords) << c.what;
+  }
+}
+
+TEST(FoldedEntries, NamesLongerThanARecordHoldsAreNotPacked) {
+  EntryRecord e;
+  e.owner = "OWNER";
+  e.knight = std::string(17, 'K');
+  CompactEntry packed;
+  EXPECT_FALSE(packEntry(e, 0, true, &packed));
+  e.knight.resize(16);
+  EXPECT_TRUE(packEntry(e, 0, true, &packed));
+  EntryRecord back;
+  unpackEntry(packed, &back);
+  EXPECT_EQ(back.knight, e.knight);
+  EXPECT_EQ(back.owner, "OWNER");
+}
+
+}  // namespace
+}  // namespace piyomaru
