@@ -129,8 +129,8 @@ class FakeFileSystem : public FileSystem {
     while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
     if (p.empty() || p == ".") return true;
     if (directories_.count(p)) return true;
-    std::string& prefix = scratch_;  // kept from call to call: no allocation each time
-    prefix.assign(p);
+    // A string of its own: the run's reading threads may look up paths at once.
+    std::string prefix(p);
     prefix += '/';
     auto it = files_.lower_bound(prefix);
     return it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
@@ -145,7 +145,6 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, FileError> lookupFailures_;
   std::map<std::string, FileError> listFailures_;
   std::map<std::string, std::pair<std::size_t, std::string>> readFailures_;
-  mutable std::string scratch_;
   bool vanish_ = false;
   std::shared_ptr<const std::vector<std::size_t>> chunks_ =
       std::make_shared<const std::vector<std::size_t>>(std::vector<std::size_t>{1 << 16});
