@@ -313,8 +313,16 @@ std::size_t Utf8ToCp932::convertInto(std::string_view bytes, std::string& out, s
           while (j < n && p[j] < 0x80) ++j;
         started_ = true;
         writePending();
-        std::memcpy(w, p + i, j - i - 1);
-        w += j - i - 1;
+        // A short run (between names, a column's padding) goes as one
+        // 16-byte copy: the room ahead of `w` is at least what is left to
+        // read, so the bytes after the run are written over later.
+        const std::size_t run = j - i - 1;
+        if (run <= 16 && i + 16 <= n) {
+          std::memcpy(w, p + i, 16);
+        } else {
+          std::memcpy(w, p + i, run);
+        }
+        w += run;
         pending_ = p[j - 1];
         pendingPlain_ = true;
         i = j;
