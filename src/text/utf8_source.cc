@@ -4,6 +4,13 @@
 #include <cstring>
 
 namespace piyomaru {
+namespace {
+
+// The file's bytes asked for per read: as much as the reading of a
+// Shift-JIS file asks for, so that a UTF-8 file costs no more reads.
+constexpr std::size_t kRawReadSize = 256 * 1024;
+
+}  // namespace
 
 void Utf8DecodingSource::finish() {
   converted_.resize(convertedEnd_);
@@ -22,7 +29,7 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
     // conversion writes is used.
     pos_ = 0;
     convertedEnd_ = 0;
-    raw_.resize(1 << 16);
+    raw_.resize(kRawReadSize);
     std::string reason;
     const ssize_t n = source_.read(raw_.data(), raw_.size(), &reason);
     if (n <= 0) {
