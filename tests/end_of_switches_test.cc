@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/sjis_literal.h"
@@ -27,7 +27,9 @@ Outcome runIn(const std::string& dir, std::vector<std::string> args, const std::
 const std::string kRow = "| 1 |OWNER         |PILOT           |KNIGHT          | 25 1512--|34500|4250|\n";
 
 // A folder as someone may leave it: a file named like the O switch, a shell
-// script named "2" (sh would run it as "sh 2 <last index> 1995"), a result file.
+// script named "2" (sh would run it as "sh 2 <last index> 1995"), a result
+// file. Without "--" the shell's names are switches on Linux
+// (end_of_switches_posix_test.cc).
 class EndOfSwitches : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,13 +37,16 @@ class EndOfSwitches : public ::testing::Test {
     spill(dir / "2", "touch started\n");
     spill(dir / "r.txt", kRow);
   }
-  bool started() const { return ::access((dir / "started").c_str(), F_OK) == 0; }
-  std::string reading(const std::string& name) const { return kPrefix + sjis<"読み込み中 -> \""> + name + "\"\n"; }
+  bool started() const { return std::filesystem::exists(dir / "started"); }
+  std::string reading(const std::string& name) const {
+    return kPrefix + sjis<"読み込み中 -> \""> + name + "\"" + kLineEnd;
+  }
   ScratchFolder dir;
 };
 
 TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {
-  const std::string noDoubleHyphen = kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \"--\": No such file or directory\n">;
+  const std::string noDoubleHyphen =
+      kPrefix + sjis<"ふぁいるが開けないよ(T_T) - \"--\": No such file or directory"> + kLineEnd;
   struct Case {
     std::vector<std::string> args;
     std::string messages;  // what the reading says, in order
@@ -62,13 +67,6 @@ TEST_F(EndOfSwitches, NamesAfterItAreResultFiles) {
     EXPECT_NE(o.err.find(c.messages), std::string::npos) << c.args[1] << "\n" << o.err;
     EXPECT_EQ(o.err.find(sjis<"スイッチがわかんない">), std::string::npos) << o.err;
   }
-}
-
-TEST_F(EndOfSwitches, WithoutItTheShellsNamesAreSwitches) {
-  // What `piyomaru -SK *` is given: -Osh is a switch and sh runs "2".
-  Outcome o = runIn(dir.path(), {"-SK", "-Osh", "2", "r.txt"});
-  EXPECT_TRUE(started()) << o.err;
-  EXPECT_EQ(o.out, "");
 }
 
 TEST_F(EndOfSwitches, AloneItEndsTheSwitchesAndNamesNoFile) {

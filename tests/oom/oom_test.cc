@@ -284,8 +284,6 @@ class RealFolder {
 };
 
 void sweep(const Scenario& scenario, bool persistent) {
-  if (scenario.realFiles && scenario.args[1] == "-O")
-    GTEST_SKIP() << "no program that ends at once can be named on this system";
   Machine machine;
   addFixtures(machine.fakeFiles);
   std::optional<RealFolder> folder;

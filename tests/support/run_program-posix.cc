@@ -17,6 +17,8 @@
 
 namespace piyomaru::test_support {
 
+const char* const kLineEnd = "\n";
+
 std::string shellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

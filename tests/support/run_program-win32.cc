@@ -8,6 +8,8 @@
 #include "support/texts.h"
 
 namespace piyomaru::test_support {
+
+const char* const kLineEnd = "\r\n";
 namespace {
 
 std::wstring widen(const std::string& utf8) {

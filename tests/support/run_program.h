@@ -7,6 +7,10 @@
 
 namespace piyomaru::test_support {
 
+/// The line end the programs write on both streams on this system: "\n" on
+/// Linux, "\r\n" on Windows.
+extern const char* const kLineEnd;
+
 struct Outcome {
   int status = -1;  ///< the exit status; -1 when the program did not exit
   std::string out;
