@@ -281,6 +281,14 @@ TEST_F(WindowsRun, EveryFormatHasCrLfLineEndsAndRedirectedStreamsKeepTheirEncodi
   EXPECT_NE(utf8.err.find("\xE3\x81\x8A\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x84\r\n"), std::string::npos);  // おしまい
 }
 
+// The title, like every argument, comes from the wide command line whatever
+// the code page, and is taken into Shift-JIS as names are.
+TEST(WindowsTitle, ComesFromTheWideCommandLine) {
+  Outcome md = piyomaru(PIYOMARU_FIXTURES, {"-SK", "--format=markdown", "--title=QZ71 \xE6\x98\xA5 #1", "standard.txt"});
+  EXPECT_EQ(md.status, 0);
+  EXPECT_TRUE(md.out.starts_with("# QZ71 \xE6\x98\xA5 \\#1\r\n\r\n| ")) << md.out;  // 春
+}
+
 // Before the run's streams exist and inside the run: the same report.
 TEST(WindowsOutOfMemory, IsReportedAsOnLinux) {
   for (const char* allocations : {"0", "1", "2", "40"}) {
