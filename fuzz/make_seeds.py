@@ -99,5 +99,6 @@ write('run', 'file-trouble', run_input(['-SW', 'a.txt', 'b.txt', 'c*'],
                                        [('a.txt', fixture('standard.txt')), ('b.txt', fixture('wide.txt')),
                                         ('c1', fixture('unranked.txt'))], control=0x41))
 write('run', 'stdout-full', run_input(['-DW', '-SK', '*.txt'], every_fixture, control=0x80))
+write('run', 'read-ahead', run_input(['--jobs=3', '-SK', '*.txt', 'quoted.txt'], every_fixture))
 write('run', 'utf8-locale', run_input(['-Xあ', 'nあme.txt', 'missing.txt'],
                                       [('nあme.txt', fixture('standard.txt'))], control=0x04))

@@ -7,9 +7,7 @@
 // its path up to the first line end, then its contents (a path that ends in
 // "/" makes a directory).
 //   control bits 0-1  how many bytes each read of a file hands over (a size, or
-//                     a cycle of sizes), and how many processors the run may
-//                     use: 1 to 4, the threads that read the files unless
-//                     --jobs says otherwise
+//                     a cycle of sizes)
 //   control bit 2     the locale is UTF-8
 //   control bits 3-4  how the external program ends: exit 0, cannot start,
 //                     exit 1, killed by a signal
@@ -232,7 +230,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   StringOutputStream err;
   StringOutputStream raw;
   RunIo io{files, launcher, out, err};
-  io.processors = 1 + (control & 3);
+  // One processor: threads read the files ahead only where --jobs asks for
+  // them. Starting them costs more than the rest of a short run, and the
+  // read-ahead takes the same steps with any number of them.
+  io.processors = 1;
   io.localeUtf8 = (control & 4) != 0;
   if (control & 0x20) io.rawOut = &raw;
 
