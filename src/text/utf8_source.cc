@@ -26,12 +26,14 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
       return -1;
     }
     // The buffer keeps its length from read to read; only what the
-    // conversion writes is used.
+    // conversion writes is used. It grows with what the reader asks for, so
+    // that a short file takes no block of the largest size.
     pos_ = 0;
     convertedEnd_ = 0;
-    raw_.resize(kRawReadSize);
+    const std::size_t want = std::min(std::max<std::size_t>(size, 1), kRawReadSize);
+    if (raw_.size() < want) raw_.resize(want);
     std::string reason;
-    const ssize_t n = source_.read(raw_.data(), raw_.size(), &reason);
+    const ssize_t n = source_.read(raw_.data(), want, &reason);
     if (n <= 0) {
       // What came before a failed read is handed over first, as a plain
       // file would hand it over; the failure follows.
