@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "ranking/compare_entries.h"
 
@@ -33,6 +35,96 @@ std::vector<EffectiveKey> effectiveKeys(std::string_view sortKeys) {
   return keys;
 }
 
+
+// A field that compares as an integer: its value as an unsigned number of
+// `bits` bits in ascending order (the signed value offset by its minimum).
+struct IntegerField {
+  char letter;
+  int bits;
+  uint64_t (*ascending)(const EntryRecord& entry);
+};
+
+template <auto member>
+uint64_t offsetValue(const EntryRecord& entry) {
+  using Value = std::remove_cvref_t<decltype(entry.*member)>;
+  return static_cast<uint64_t>(static_cast<int64_t>(entry.*member) - std::numeric_limits<Value>::min());
+}
+
+constexpr IntegerField kIntegerFields[] = {
+    {'B', 16, offsetValue<&EntryRecord::baseScore>}, {'C', 16, offsetValue<&EntryRecord::bouts>},
+    {'D', 16, offsetValue<&EntryRecord::grade>},     {'E', 16, offsetValue<&EntryRecord::recordExtra>},
+    {'K', 16, offsetValue<&EntryRecord::score>},     {'M', 32, offsetValue<&EntryRecord::credits>},
+    {'W', 16, offsetValue<&EntryRecord::wins>},
+};
+
+// One key packed into the sort number: its field and whether larger values
+// come first.
+struct PackedField {
+  const IntegerField* field;
+  bool descending;
+};
+
+// The leading keys that are integer fields, as many as 64 bits hold.
+struct PackedKeys {
+  std::vector<PackedField> fields;
+  int bits = 0;
+};
+
+PackedKeys packedKeys(const std::vector<EffectiveKey>& keys) {
+  PackedKeys packed;
+  for (const EffectiveKey& key : keys) {
+    const IntegerField* field = nullptr;
+    for (const IntegerField& candidate : kIntegerFields)
+      if (candidate.letter == key.field->letter) field = &candidate;
+    if (!field || packed.bits + field->bits > 64) break;
+    // A reversed key turns the field's own direction round.
+    packed.fields.push_back(PackedField{field, key.field->largerFirst != key.reversed});
+    packed.bits += field->bits;
+  }
+  return packed;
+}
+
+// The number whose ascending order is the order of the packed keys, the
+// first key in the highest bits.
+uint64_t packValue(const EntryRecord& entry, const PackedKeys& packed) {
+  uint64_t value = 0;
+  for (const PackedField& key : packed.fields) {
+    const uint64_t mask = key.field->bits == 64 ? ~uint64_t{0} : (uint64_t{1} << key.field->bits) - 1;
+    const uint64_t ascending = key.field->ascending(entry);
+    value = (value << key.field->bits) | (key.descending ? mask - ascending : ascending);
+  }
+  return value;
+}
+
+struct KeyedEntry {
+  uint64_t key;
+  EntryRecord* entry;
+};
+
+// Ranks follow the first character of the string alone: entries tied under
+// it share the rank of the first of them, and the next entry's rank is its
+// own position (standard competition ranking). `keyed` holds the entries in
+// their sorted order with their sort numbers, when they were sorted.
+void rankEntries(std::vector<EntryRecord*>& entries, std::string_view sortKeys, const std::vector<KeyedEntry>& keyed,
+                 const PackedKeys& packed) {
+  const SortKey first = sortKeyAt(sortKeys, 0);
+  entries[0]->rank = 0;
+  // A first character that names a field is the first key; when it is
+  // packed, two entries tie under it when the top bits of their numbers do.
+  if (!keyed.empty() && !packed.fields.empty() && sortFieldOf(first.letter)) {
+    const int shift = packed.bits - packed.fields[0].field->bits;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+      entries[i + 1]->rank =
+          keyed[i].key >> shift == keyed[i + 1].key >> shift ? entries[i]->rank : static_cast<int16_t>(i + 1);
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+    entries[i + 1]->rank = compareEntries(*entries[i], *entries[i + 1], first) == 0
+                               ? entries[i]->rank
+                               : static_cast<int16_t>(i + 1);
+  }
+}
+
 }  // namespace
 
 std::vector<std::size_t> idleSortKeys(std::string_view sortKeys) {
@@ -58,27 +150,27 @@ void sortEntryTable(std::vector<EntryRecord*>& entries, std::string_view sortKey
   // first key and re-sorting every tied run by the next, and leaves entries
   // equal under every key in their merge order.
   const std::vector<EffectiveKey> keys = effectiveKeys(sortKeys);
+  const PackedKeys packed = packedKeys(keys);
   if (!keys.empty()) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&keys](const EntryRecord* a, const EntryRecord* b) {
-                       for (const EffectiveKey& key : keys) {
-                         const int order = compareByField(*a, *b, *key.field, key.reversed);
-                         if (order != 0) return order < 0;
-                       }
-                       return false;
-                     });
+    // The leading integer keys are compared as one number held beside the
+    // entry; the entry itself is read only for the keys after them, when
+    // that number ties. Every pair compares as it does key by key.
+    std::vector<KeyedEntry> keyed(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) keyed[i] = KeyedEntry{packValue(*entries[i], packed), entries[i]};
+    const auto rest = keys.begin() + static_cast<std::ptrdiff_t>(packed.fields.size());
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedEntry& a, const KeyedEntry& b) {
+      if (a.key != b.key) return a.key < b.key;
+      for (auto key = rest; key != keys.end(); ++key) {
+        const int order = compareByField(*a.entry, *b.entry, *key->field, key->reversed);
+        if (order != 0) return order < 0;
+      }
+      return false;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = keyed[i].entry;
+    rankEntries(entries, sortKeys, keyed, packed);
+    return;
   }
-
-  // Ranks follow the first character of the string alone: entries tied under
-  // it share the rank of the first of them, and the next entry's rank is its
-  // own position (standard competition ranking).
-  const SortKey first = sortKeyAt(sortKeys, 0);
-  entries[0]->rank = 0;
-  for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-    entries[i + 1]->rank = compareEntries(*entries[i], *entries[i + 1], first) == 0
-                               ? entries[i]->rank
-                               : static_cast<int16_t>(i + 1);
-  }
+  rankEntries(entries, sortKeys, {}, packed);
 }
 
 }  // namespace piyomaru

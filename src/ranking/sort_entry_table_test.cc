@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <deque>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ranking/compare_entries.h"
 
 namespace piyomaru {
 namespace {
@@ -149,6 +156,64 @@ TEST_F(SortEntryTableTest, SingleEntryGetsRankZero) {
     ASSERT_EQ(table_.size(), 1u);
     EXPECT_EQ(table_[0]->rank, 0);
     EXPECT_EQ(table_[0]->score, -123);
+  }
+}
+
+// Every key string orders as the keys compared one by one do, ranks
+// included: small value ranges for many ties, the extremes of every integer
+// field, names, and rates with a NaN among them.
+TEST(SortEntryTableOrder, SameAsComparingKeyByKey) {
+  std::mt19937 random(2024);
+  auto pick = [&](std::initializer_list<int> values) { return values.begin()[random() % values.size()]; };
+  const char* keyStrings[] = {"K", "KW", "K-W-", "WK-M", "MDEC", "M-M-KB", "BCDEKW", "DK-WM-", "EN",  "KAW",
+                              "F-K", "NP",  "P-K",  "CWEB", "xK",   "-WK",    "MKWDCB", "EEKk",   "AK", "K-Mw"};
+  for (int round = 0; round < 40; ++round) {
+    std::deque<EntryRecord> records;
+    const int count = 1 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) {
+      EntryRecord& e = records.emplace_back();
+      e.owner = "o" + std::to_string(random() % 7);
+      e.pilot = std::string(random() % 3, '\x83');
+      e.score = static_cast<int16_t>(pick({-32768, -1, 0, 1, 5, 32767}));
+      e.wins = static_cast<int16_t>(random() % 4);
+      e.bouts = static_cast<int16_t>(pick({-32768, 0, 3, 32767}));
+      e.grade = static_cast<int16_t>(random() % 3);
+      e.recordExtra = static_cast<int16_t>(pick({-1, 0, 9}));
+      e.baseScore = static_cast<int16_t>(pick({-5, 0, 5}));
+      e.credits = pick({std::numeric_limits<int32_t>::min(), -1, 0, 7, std::numeric_limits<int32_t>::max()});
+      e.winRate = random() % 10 == 0 ? std::nan("") : (random() % 4) / 4.0;
+      e.fuguchiri = (random() % 3) * 0.5;
+    }
+    for (const std::string_view keys : keyStrings) {
+      SCOPED_TRACE(std::string(keys) + " round " + std::to_string(round));
+      std::vector<EntryRecord*> sorted, expected;
+      for (EntryRecord& e : records) sorted.push_back(&e);
+      expected = sorted;
+      sortEntryTable(sorted, keys);
+      std::vector<int> ranks;
+      for (const EntryRecord* e : sorted) ranks.push_back(e->rank);
+
+      std::vector<SortKey> levels;
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] != '-') levels.push_back(sortKeyAt(keys, i));
+      std::stable_sort(expected.begin(), expected.end(), [&](const EntryRecord* a, const EntryRecord* b) {
+        bool seen[128] = {};
+        for (const SortKey key : levels) {
+          const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key.letter)));
+          if (seen[static_cast<unsigned char>(upper)]) continue;
+          seen[static_cast<unsigned char>(upper)] = true;
+          if (const int order = compareEntries(*a, *b, key); order != 0) return order < 0;
+        }
+        return false;
+      });
+      std::vector<int> expectedRanks(expected.size(), 0);
+      for (std::size_t i = 1; i < expected.size(); ++i)
+        expectedRanks[i] = compareEntries(*expected[i - 1], *expected[i], sortKeyAt(keys, 0)) == 0
+                               ? expectedRanks[i - 1]
+                               : static_cast<int>(i);
+      ASSERT_EQ(sorted, expected);
+      EXPECT_EQ(ranks, expectedRanks);
+    }
   }
 }
 
