@@ -10,7 +10,6 @@
 #include "platform/control_bytes.h"
 #include "report/layout.h"
 #include "report/table_texts.h"
-#include "text/line_bytes.h"
 
 namespace piyomaru {
 namespace {
@@ -32,12 +31,10 @@ FigureText rightJustified(long long value, std::size_t width) {
   return text;
 }
 
-// The row is kept NUL-terminated while it grows, so that names and
-// separators can be appended byte by byte with appendChar; `p` is always the
-// position of that NUL.
+// Each put function writes at `p` and gives the position after what it
+// wrote; the row's length is where the last one ends.
 char* putBytes(char* p, const char* bytes, std::size_t count) {
   std::memcpy(p, bytes, count);
-  p[count] = '\0';
   return p + count;
 }
 
@@ -117,10 +114,9 @@ char* putFloating(char* p, std::size_t width, int decimals, double value, std::s
   if (length < shown) {
     // Cannot happen with the formats used (their width is at least `shown`),
     // but never read in front of the text.
-    while (shown > length) {
-      p = appendChar(' ', p);
-      --shown;
-    }
+    std::memset(p, ' ', shown - length);
+    p += shown - length;
+    shown = length;
   }
   return putRightmost(p, text, length, shown);
 }
@@ -134,10 +130,9 @@ char* putFloating(char* p, std::size_t width, int decimals, double value, std::s
 char* putName(char* p, const std::string& name, std::size_t width) {
   const char* text = name.c_str();
   std::size_t i = 0;
-  for (; i < width && text[i] != '\0'; ++i)
-    p = appendChar(isControlByte(static_cast<unsigned char>(text[i])) ? '?' : text[i], p);
-  for (; i < width; ++i) p = appendChar(' ', p);
-  return p;
+  for (; i < width && text[i] != '\0'; ++i) p[i] = isControlByte(static_cast<unsigned char>(text[i])) ? '?' : text[i];
+  std::memset(p + i, ' ', width - i);
+  return p + width;
 }
 
 char* putRank(char* p, RankColumn rankColumn, int rank) {
@@ -159,7 +154,8 @@ char* putRank(char* p, RankColumn rankColumn, int rank) {
 }
 
 char* putChar(char* p, char ch) {
-  return appendChar(ch, p);
+  *p = ch;
+  return p + 1;
 }
 
 // The record of bouts, wins, grade and the fourth figure, 10 bytes; layout W
@@ -193,7 +189,6 @@ std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRe
                              char (&row)[kMaxRowBytes]) {
   // Longest row: layout O (79 bytes) with a six-byte rank text and the
   // newline, well inside kMaxRowBytes.
-  row[0] = '\0';
   char* p = row;
   p = putChar(p, '|');
   p = putRank(p, rankColumn, entry.rank);
