@@ -82,6 +82,49 @@ void clearReading(FileReading* reading) {
   abandonQuotedEntry(reading->finalState);
 }
 
+// Entries on their way into the fold, a few lines behind the parse: the
+// index cell of each is fetched into the cache as it arrives, and the record
+// that cell points at a few entries before its turn, so that folding, which
+// looks up every line's key, rarely waits for memory.
+class FoldQueue {
+ public:
+  FoldQueue(FoldedEntries& folded, bool byPilot) : folded_(folded), byPilot_(byPilot) {}
+
+  void push(const CompactEntry& entry) {
+    if (size_ == kDepth) foldOldest();
+    entries_[(first_ + size_) % kDepth] = entry;
+    ++size_;
+    prefetchName(folded_.index, entry.hash);
+    if (size_ > kRecordLead) {
+      // The entry kRecordLead places from the front: its cell has arrived.
+      const int32_t at = peekName(folded_.index, entries_[(first_ + size_ - 1 - kRecordLead) % kDepth].hash);
+      if (at >= 0 && static_cast<std::size_t>(at) < folded_.records.size())
+        __builtin_prefetch(&folded_.records[static_cast<std::size_t>(at)], 1);
+    }
+  }
+
+  /// Folds every entry still waiting, in order.
+  void flush() {
+    while (size_ > 0) foldOldest();
+  }
+
+ private:
+  static constexpr std::size_t kDepth = 16;
+  static constexpr std::size_t kRecordLead = 8;
+
+  void foldOldest() {
+    foldEntry(folded_, entries_[first_], byPilot_);
+    first_ = (first_ + 1) % kDepth;
+    --size_;
+  }
+
+  FoldedEntries& folded_;
+  bool byPilot_;
+  CompactEntry entries_[kDepth];
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+};
+
 void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
                FileReading* reading) {
   InputFile file;
@@ -102,6 +145,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   openShadow(setup, task, file.utf8, QuotedState::kAwaitingOwner, &shadows[0]);
   openShadow(setup, task, file.utf8, QuotedState::kAwaitingRecord, &shadows[1]);
   bool folding = false;
+  FoldQueue foldQueue(reading->folded, setup.settings.mergeByPilot);
 
   const Settings& settings = setup.settings;
   EntryParserState& state = reading->finalState;
@@ -138,6 +182,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
       try {
         fillDerivedFigures(entry, setup.formula, settings.baseCredits);
       } catch (const FormulaFailure& failure) {
+        foldQueue.flush();
         reading->formulaFailure = failure;
         return;
       }
@@ -150,12 +195,13 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
       return;
     }
     if (folding) {
-      foldEntry(reading->folded, packed, settings.mergeByPilot);
+      foldQueue.push(packed);
     } else {
       reading->opening.push_back(packed);
       reading->openingStarts.push_back(at);
     }
   }
+  foldQueue.flush();
   if (stream.failed()) {
     reading->readFailed = true;
     reading->error = stream.errorText();
