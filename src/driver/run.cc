@@ -330,10 +330,7 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
     printTableHeader(out, s.layout, hasSortKeys);
     printTableRule(out, s.layout);
   }
-  for (const EntryRecord* entry : entries) {
-    printRankingRow(out, s.layout, s.rankColumn, *entry);
-    if (out.failed()) break;  // nothing more can arrive; don't format rows for nobody
-  }
+  printRankingRows(out, s.layout, s.rankColumn, entries, run.jobs);
   if (s.printFrame) printTableRule(out, s.layout);
   checkStandardOutput(run, out);
 }

@@ -1,11 +1,16 @@
 #include "report/ranking_row.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/control_bytes.h"
 #include "report/layout.h"
@@ -254,6 +259,68 @@ void printRankingRow(OutputStream& out, Layout layout, RankColumn rankColumn, co
   char row[kMaxRowBytes];
   const std::size_t length = formatRankingRow(layout, rankColumn, entry, row);
   out.write(std::string_view(row, length));
+}
+
+namespace {
+
+// Below this many rows one thread builds the table faster than several
+// start.
+constexpr std::size_t kRowsPerPart = 2048;
+
+// The rows of entries [begin, end) into `text`.
+void formatRows(Layout layout, RankColumn rankColumn, const std::vector<EntryRecord*>& entries, std::size_t begin,
+                std::size_t end, std::string* text) {
+  char row[kMaxRowBytes];
+  text->reserve((end - begin) * 96);
+  for (std::size_t i = begin; i < end; ++i) text->append(row, formatRankingRow(layout, rankColumn, *entries[i], row));
+}
+
+}  // namespace
+
+void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
+                      const std::vector<EntryRecord*>& entries, int threads) {
+  const std::size_t n = entries.size();
+  const std::size_t parts = std::min(static_cast<std::size_t>(threads < 1 ? 1 : threads), n / kRowsPerPart);
+  if (parts <= 1) {
+    for (const EntryRecord* entry : entries) {
+      printRankingRow(out, layout, rankColumn, *entry);
+      if (out.failed()) break;  // nothing more can arrive; don't format rows for nobody
+    }
+    return;
+  }
+  // Part 0 is this thread's own; each other part has a thread, or is built
+  // here after all when the system gives no thread for it.
+  std::vector<std::string> texts(parts);
+  std::vector<std::exception_ptr> failures(parts);
+  std::vector<std::thread> workers;
+  workers.reserve(parts - 1);
+  auto bounds = [&](std::size_t part) { return part * n / parts; };
+  auto build = [&](std::size_t part) {
+    try {
+      formatRows(layout, rankColumn, entries, bounds(part), bounds(part + 1), &texts[part]);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  std::size_t started = 1;
+  for (; started < parts; ++started) {
+    try {
+      workers.emplace_back(build, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  build(0);
+  for (std::size_t part = started; part < parts; ++part) build(part);
+  for (std::thread& worker : workers) worker.join();
+  // A part that failed (out of memory) fails the table before any of it is written.
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  for (std::size_t part = 0; part < parts; ++part) {
+    out.write(texts[part]);
+    if (out.failed()) break;
+    std::string().swap(texts[part]);
+  }
 }
 
 }  // namespace piyomaru

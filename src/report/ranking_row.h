@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/entry_record.h"
 #include "platform/output_stream.h"
@@ -18,5 +19,12 @@ std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRe
 
 /// Writes the row of `entry` to `out`.
 void printRankingRow(OutputStream& out, Layout layout, RankColumn rankColumn, const EntryRecord& entry);
+
+/// Writes the rows of `entries` to `out`, in order, stopping once `out`
+/// fails. With `threads` above 1 a long table's rows are built in parts by
+/// up to that many threads, all of them before the first is written; the
+/// bytes are the same.
+void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
+                      const std::vector<EntryRecord*>& entries, int threads);
 
 }  // namespace piyomaru

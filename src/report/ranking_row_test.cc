@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -314,6 +315,74 @@ TEST(RankingRowTest, FloatingFiguresAreWhatPrintfWrites) {
     ASSERT_EQ(a.substr(a.size() - 7, 5), printfFigure("%5.1f", v * 100.0, 5));
     const std::string f = rowOf('F', '\0', e);
     ASSERT_EQ(f.substr(f.size() - 7, 5), printfFigure("%6.2f", v, 5));
+  }
+}
+
+}  // namespace
+}  // namespace piyomaru
+
+namespace piyomaru {
+namespace {
+
+// A stream that fails once it holds `room` bytes, keeping what came before.
+class FillingOutputStream : public OutputStream {
+ public:
+  explicit FillingOutputStream(std::size_t room) : room_(room) {}
+  void write(std::string_view bytes) override {
+    ++writes_;
+    if (failed_) return;
+    text_.append(bytes.substr(0, room_ - std::min(room_, text_.size())));
+    if (text_.size() >= room_) recordFailure(28);
+  }
+  bool flush() override { return !failed_; }
+  const std::string& text() const { return text_; }
+  int writes() const { return writes_; }
+
+ private:
+  std::size_t room_;
+  std::string text_;
+  int writes_ = 0;
+};
+
+// The rows built by several threads are the rows built one by one, for a
+// table too short to share out, one just long enough and long ones split
+// unevenly, in every layout; a stream that fails stops the writing.
+TEST(PrintRankingRows, SameBytesOnAnyNumberOfThreads) {
+  std::mt19937 random(7);
+  std::vector<EntryRecord> records(9001);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EntryRecord& e = records[i];
+    e = exampleEntry();
+    e.owner = sjis<"やまだ"> + std::to_string(random() % 1000);
+    e.pilot = i % 5 == 0 ? std::string("K\x1b") : "P" + std::to_string(i);
+    e.bouts = static_cast<int16_t>(random() % 400);
+    e.credits = static_cast<int32_t>(random()) - 1000000;
+    e.winRate = (random() % 1000) / 999.0;
+    e.rank = static_cast<int16_t>(i);
+  }
+  for (const std::size_t count : {std::size_t{100}, std::size_t{4096}, std::size_t{9001}}) {
+    std::vector<EntryRecord*> entries;
+    for (std::size_t i = 0; i < count; ++i) entries.push_back(&records[i]);
+    for (const char mode : {'A', 'B', 'F', 'N', 'O', 'W', 'K'}) {
+      std::string expected;
+      for (const EntryRecord* e : entries) expected += rowOf(mode, 'P', *e);
+      for (const int threads : {1, 2, 3, 16}) {
+        SCOPED_TRACE(std::string(1, mode) + " rows " + std::to_string(count) + " threads " +
+                     std::to_string(threads));
+        StringOutputStream out;
+        printRankingRows(out, layoutOf(mode), rankColumnOf('P'), entries, threads);
+        EXPECT_EQ(out.text(), expected);
+      }
+    }
+  }
+  std::vector<EntryRecord*> entries;
+  for (EntryRecord& e : records) entries.push_back(&e);
+  for (const int threads : {1, 4}) {
+    FillingOutputStream out(5000);
+    printRankingRows(out, Layout::kW, RankColumn::kNumbers, entries, threads);
+    EXPECT_TRUE(out.failed());
+    EXPECT_EQ(out.text().size(), 5000u);
+    EXPECT_LT(out.writes(), 100) << threads;  // no row written once the stream has failed
   }
 }
 
