@@ -6,57 +6,84 @@
 namespace piyomaru {
 namespace {
 
-// The file's bytes asked for per read: as much as the reading of a
+// The file's bytes asked for per read at most: as much as the reading of a
 // Shift-JIS file asks for, so that a UTF-8 file costs no more reads.
 constexpr std::size_t kRawReadSize = 256 * 1024;
 
 }  // namespace
 
-void Utf8DecodingSource::finish() {
-  converted_.resize(convertedEnd_);
-  converter_.finish(converted_);
-  convertedEnd_ = converted_.size();
+void Utf8DecodingSource::readFile() {
+  if (rawSize_ < rawWanted_) {
+    rawSize_ = rawWanted_;
+    raw_ = std::make_unique_for_overwrite<char[]>(rawSize_);
+  }
+  rawPos_ = 0;
+  rawEnd_ = 0;
+  std::string reason;
+  const ssize_t n = source_.read(raw_.get(), rawSize_, &reason);
+  if (n <= 0) {
+    // What came before a failed read is handed over first, as a plain file
+    // would hand it over; the failure follows.
+    if (n < 0) failure_ = reason;
+    rawLast_ = true;
+    return;
+  }
+  rawEnd_ = static_cast<std::size_t>(n);
+  // The reading ends at a Ctrl-Z: what follows it is neither converted nor
+  // counted.
+  if (const void* z = std::memchr(raw_.get(), '\x1A', rawEnd_)) {
+    rawEnd_ = static_cast<std::size_t>(static_cast<const char*>(z) - raw_.get()) + 1;
+    rawLast_ = true;
+  }
 }
 
 ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* error) {
-  while (pos_ == convertedEnd_) {
-    if (ended_) {
-      if (!failure_) return 0;
-      *error = *failure_;
-      return -1;
+  // The file's bytes are read into a buffer that grows with what the reader
+  // asks for, so that a short file takes no block of the largest size.
+  rawWanted_ = std::max(rawWanted_, std::min(size, kRawReadSize));
+  std::size_t filled = 0;
+  while (filled < size) {
+    if (asidePos_ < aside_.size()) {
+      const std::size_t count = std::min(size - filled, aside_.size() - asidePos_);
+      std::memcpy(buffer + filled, aside_.data() + asidePos_, count);
+      asidePos_ += count;
+      filled += count;
+      continue;
     }
-    // The buffer keeps its length from read to read; only what the
-    // conversion writes is used. It grows with what the reader asks for, so
-    // that a short file takes no block of the largest size.
-    pos_ = 0;
-    convertedEnd_ = 0;
-    const std::size_t want = std::min(std::max<std::size_t>(size, 1), kRawReadSize);
-    if (raw_.size() < want) raw_.resize(want);
-    std::string reason;
-    const ssize_t n = source_.read(raw_.data(), want, &reason);
-    if (n <= 0) {
-      // What came before a failed read is handed over first, as a plain
-      // file would hand it over; the failure follows.
-      if (n < 0) failure_ = reason;
-      ended_ = true;
-      finish();
+    if (ended_) break;
+    if (rawPos_ == rawEnd_ && !rawLast_) {
+      readFile();
+      continue;
+    }
+    const std::string_view rest(raw_.get() + rawPos_, rawEnd_ - rawPos_);
+    const std::size_t room = size - filled;
+    if (room > Utf8ToCp932::kRoomAhead) {
+      // Straight into the reader's buffer, as much of the file as the room
+      // surely holds.
+      const Utf8ToCp932::Converted done =
+          converter_.convertSome(rest.substr(0, room - Utf8ToCp932::kRoomAhead), buffer + filled, room);
+      rawPos_ += done.consumed;
+      filled += done.written;
+      if (done.consumed > 0 || done.written > 0) continue;
     } else {
-      // The reading ends at a Ctrl-Z: what follows it is neither converted
-      // nor counted.
-      std::string_view bytes(raw_.data(), static_cast<std::size_t>(n));
-      const std::size_t ctrlZ = bytes.find('\x1A');
-      if (ctrlZ != std::string_view::npos) bytes = bytes.substr(0, ctrlZ + 1);
-      convertedEnd_ = converter_.convertInto(bytes, converted_, 0);
-      if (ctrlZ != std::string_view::npos) {
-        ended_ = true;
-        finish();
-      }
+      // The last few bytes of room: a few of the file's bytes are converted
+      // aside and handed over from there.
+      aside_.clear();
+      asidePos_ = 0;
+      const std::size_t take = std::min(rest.size(), Utf8ToCp932::kRoomAhead);
+      converter_.convert(rest.substr(0, take), aside_);
+      rawPos_ += take;
+      if (take > 0 || !aside_.empty()) continue;
     }
+    // Everything read is converted, and nothing follows.
+    aside_.clear();
+    asidePos_ = 0;
+    converter_.finish(aside_);
+    ended_ = true;
   }
-  const std::size_t count = std::min(size, convertedEnd_ - pos_);
-  std::memcpy(buffer, converted_.data() + pos_, count);
-  pos_ += count;
-  return static_cast<ssize_t>(count);
+  if (filled > 0 || !failure_) return static_cast<ssize_t>(filled);
+  *error = *failure_;
+  return -1;
 }
 
 }  // namespace piyomaru

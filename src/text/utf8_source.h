@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,11 +13,13 @@ namespace piyomaru {
 /// A UTF-8 file read as code page 932: the bytes of `source` are converted
 /// as they arrive, before the text-mode reading sees them, so every rule of
 /// the reading applies unchanged to the converted bytes. A Ctrl-Z ends the
-/// file here as it ends the reading. Holds no more than one read's worth of
-/// the file.
+/// file here as it ends the reading. Each read is filled as far as the file
+/// goes, the converted bytes written straight into it; holds no more than
+/// one read's worth of the file.
 class Utf8DecodingSource : public ByteSource {
  public:
-  explicit Utf8DecodingSource(ByteSource& source) : source_(source) {}
+  explicit Utf8DecodingSource(ByteSource& source, ScanLevel level = bestScanLevel())
+      : source_(source), converter_(level) {}
 
   ssize_t read(char* buffer, std::size_t size, std::string* error) override;
 
@@ -24,14 +27,19 @@ class Utf8DecodingSource : public ByteSource {
   std::size_t replaced() const { return converter_.replaced(); }
 
  private:
+  void readFile();  // the file's next bytes into raw_, all of whose bytes were taken
+
   ByteSource& source_;
   Utf8ToCp932 converter_;
-  std::string raw_;
-  void finish();             // the converter's last bytes after those converted
-  std::string converted_;   // converted bytes not yet handed over, from pos_ to convertedEnd_
-  std::size_t pos_ = 0;
-  std::size_t convertedEnd_ = 0;
-  bool ended_ = false;
+  std::unique_ptr<char[]> raw_;  // the file's bytes read, taken up to rawPos_, read up to rawEnd_
+  std::size_t rawSize_ = 0;      // of raw_
+  std::size_t rawWanted_ = 0;    // what raw_ grows to when it is next read into
+  std::size_t rawPos_ = 0;
+  std::size_t rawEnd_ = 0;
+  bool rawLast_ = false;     // no bytes follow those in raw_: the file ended, failed or reached a Ctrl-Z
+  std::string aside_;        // bytes converted aside, when a read had too little room left, from asidePos_
+  std::size_t asidePos_ = 0;
+  bool ended_ = false;       // everything is converted
   std::optional<std::string> failure_;  // the reason of a failed read, told once the text before it is out
 };
 

@@ -187,229 +187,174 @@ void Utf8ToCp932::takeInvalidBytes(std::size_t count, std::string& out) {
   pendingPlain_ = true;
 }
 
+void Utf8ToCp932::takeByte(unsigned char b, std::string& out) {
+  if (continuationsNeeded_ > 0) {
+    if (b >= low_ && b <= high_) {
+      sequence_ = sequence_ << 6 | (b & 0x3F);
+      low_ = 0x80;
+      high_ = 0xBF;
+      ++sequenceBytes_;
+      if (--continuationsNeeded_ == 0) takeCodePoint(sequence_, out);
+      return;
+    }
+    // The sequence breaks off: its bytes so far are invalid, and this byte
+    // is read again as the start of a character.
+    takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), out);
+    continuationsNeeded_ = 0;
+  }
+  if (b < 0x80) {
+    takeCodePoint(b, out);
+    return;
+  }
+  low_ = 0x80;
+  high_ = 0xBF;
+  // Lead bytes and the first continuation byte they allow: no overlong
+  // forms, no surrogates, nothing past U+10FFFF.
+  if (b >= 0xC2 && b <= 0xDF) {
+    continuationsNeeded_ = 1;
+    sequence_ = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    continuationsNeeded_ = 2;
+    sequence_ = b & 0x0F;
+    if (b == 0xE0) low_ = 0xA0;
+    if (b == 0xED) high_ = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    continuationsNeeded_ = 3;
+    sequence_ = b & 0x07;
+    if (b == 0xF0) low_ = 0x90;
+    if (b == 0xF4) high_ = 0x8F;
+  } else {
+    takeInvalidBytes(1, out);
+    return;
+  }
+  sequenceBytes_ = 1;
+}
+
 namespace {
 
-// The common three-byte character (kana, kanji, full-width forms) whole at
-// `i`: a lead byte whose continuation bytes take their full range, and its
-// two continuation bytes.
-[[gnu::always_inline]] inline bool commonThreeByte(const unsigned char* p, std::size_t i, std::size_t n) {
-  const unsigned char b = p[i];
-  return i + 2 < n && ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && (p[i + 1] & 0xC0) == 0x80 &&
-         (p[i + 2] & 0xC0) == 0x80;
+// The common stretches are taken only where the run converters read
+// characters as this processor stores numbers.
+constexpr bool kRunsApply = std::endian::native == std::endian::little;
+
+// A stretch is converted only this many bytes or more before the end of a
+// piece (the run converters read ahead), into room this much larger than
+// what it may take (they store ahead).
+constexpr std::size_t kRunTail = 36;
+constexpr std::size_t kRunRoom = 40;
+
+// The entry of `c` in the run converters' tables.
+uint16_t runFormOf(char32_t c) {
+  const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
+  if (!isPlainStarter(c) || form == kNoCp932Form) return kNoRunForm;
+  return form < 0x100 ? form : static_cast<uint16_t>((form >> 8) | (form & 0xFF) << 8);
 }
 
-// commonThreeByte, and the code point of that character into `*c`, from one
-// load of four bytes where four bytes are left.
-[[gnu::always_inline]] inline bool decodeCommonThreeByte(const unsigned char* p, std::size_t i, std::size_t n, char32_t* c) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (i + 4 <= n) {
-      uint32_t x;
-      std::memcpy(&x, p + i, 4);
-      // E1 to EC, EE and EF: one bit each of the lead byte's low half.
-      if ((x & 0xC0C0F0u) != 0x8080E0u || ((0xDFFEu >> (x & 0x0Fu)) & 1u) == 0) return false;
-      *c = (x & 0x0Fu) << 12 | (x >> 2 & 0xFC0u) | (x >> 16 & 0x3Fu);
-      return true;
+// The run converters' tables, built once, when the first UTF-8 text is read.
+struct RunTableStore {
+  std::vector<uint32_t> blockOfPair;
+  std::vector<uint16_t> forms;
+  std::vector<uint16_t> twoByteForms;
+  RunTables tables;
+
+  RunTableStore() : blockOfPair(0x10000, 0), forms(256, kNoRunForm), twoByteForms(0x800) {
+    for (char32_t c = 0; c < 0x800; ++c) twoByteForms[c] = runFormOf(c);
+    for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
+      for (unsigned second = 0x80; second <= 0xBF; ++second) {
+        // No overlong forms, no surrogates.
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) continue;
+        const char32_t first = (lead & 0x0F) << 12 | (second & 0x3F) << 6;
+        uint16_t block[256];
+        std::fill(block, block + 256, kNoRunForm);
+        bool any = false;
+        for (char32_t k = 0; k < 64; ++k) any |= (block[0x80 + k] = runFormOf(first + k)) != kNoRunForm;
+        if (!any) continue;
+        blockOfPair[lead | second << 8] = static_cast<uint32_t>(forms.size());
+        forms.insert(forms.end(), block, block + 256);
+      }
     }
+    tables = {blockOfPair.data(), forms.data(), twoByteForms.data()};
   }
-  if (!commonThreeByte(p, i, n)) return false;
-  *c = static_cast<char32_t>(p[i] & 0x0F) << 12 | static_cast<char32_t>(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
-  return true;
-}
+};
 
-// The code page 932 form of every BMP character that is a plain starter
-// (kNoCp932Form when it has none), and kNotPlainStarter for every other:
-// one load for each character of a run of kana and kanji. Built once, when
-// the first UTF-8 text is read.
-constexpr uint16_t kNotPlainStarter = 0xFFFE;  // no form: a trail byte is at most 0xFC
-
-const uint16_t* commonForms() {
-  static const std::vector<uint16_t> forms = [] {
-    std::vector<uint16_t> table(0x10000);
-    for (char32_t c = 0; c < 0x10000; ++c)
-      table[c] = isPlainStarter(c) ? kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF] : kNotPlainStarter;
-    return table;
-  }();
-  return forms.data();
+const RunTables& runTables() {
+  static const RunTableStore store;
+  return store.tables;
 }
 
 }  // namespace
 
-void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
-  out.resize(convertInto(bytes, out, out.size()));
+Utf8ToCp932::Utf8ToCp932(ScanLevel level) : convertRuns_(utf8RunConverter(level)), runTables_(&runTables()) {}
+
+bool Utf8ToCp932::drainSpill(char** w, char* end) {
+  if (spill_.empty()) return true;
+  const std::size_t count = std::min(spill_.size(), static_cast<std::size_t>(end - *w));
+  std::memcpy(*w, spill_.data(), count);
+  *w += count;
+  if (count == spill_.size()) {
+    spill_.clear();
+    return true;
+  }
+  spill_.erase(0, count);
+  return false;
 }
 
-std::size_t Utf8ToCp932::convertInto(std::string_view bytes, std::string& out, std::size_t at) {
-  const uint16_t* const forms = commonForms();
+void Utf8ToCp932::convert(std::string_view bytes, std::string& out) {
+  std::size_t at = out.size();
+  do {
+    out.resize(at + bytes.size() + spill_.size() + kRoomAhead);
+    const Converted done = convertSome(bytes, out.data() + at, out.size() - at);
+    at += done.written;
+    bytes.remove_prefix(done.consumed);
+  } while (!bytes.empty() || !spill_.empty());
+  out.resize(at);
+}
+
+Utf8ToCp932::Converted Utf8ToCp932::convertSome(std::string_view bytes, char* out, std::size_t room) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  char* w = out;
+  char* const end = out + room;
   std::size_t i = 0;
-  // Everything is written through `w` into room made ahead: no character
-  // gives more bytes than it was read from (a composed pair fewer), and what
-  // waits from the last piece is at most one segment and one cut-off
-  // sequence. The uncommon characters go through `spill_` on their way.
-  constexpr std::size_t kSlack = 2 * kMaxSegment + 8;
-  // Room that `out` has already is used as it stands: only growth is cleared.
-  if (out.size() < at + n + kSlack) out.resize(at + n + kSlack);
-  char* w = out.data() + at;
-  auto spill = [&] {
-    // Room is made again should an uncommon character give more than the
-    // reckoning above allows; the common ones never do.
-    const std::size_t used = static_cast<std::size_t>(w - out.data());
-    if (out.size() - used < spill_.size() + (n - i) + kSlack) {
-      out.resize(used + spill_.size() + (n - i) + kSlack);
-      w = out.data() + used;
-    }
-    std::memcpy(w, spill_.data(), spill_.size());
-    w += spill_.size();
-    spill_.clear();
-  };
-  // The waiting starter, written when the next character cannot join it.
-  auto writePending = [&] {
-    if (pendingPlain_) {
-      pendingPlain_ = false;
-      const char32_t c = pending_;
-      if (c < 0x80) {
-        *w++ = static_cast<char>(c);
-        return;
-      }
-      if (c < 0x10000) {
-        const uint16_t form = kCp932Pages[kCp932PageIndex[c >> 8]][c & 0xFF];
-        if (form != kNoCp932Form) {
-          if (form >= 0x100) *w++ = static_cast<char>(form >> 8);
-          *w++ = static_cast<char>(form & 0xFF);
-          return;
-        }
-      }
-      encode(c, spill_);
-      spill();
-    } else if (!segment_.empty()) {
-      flushSegment(spill_);
-      spill();
-    }
-  };
+  if (!drainSpill(&w, end)) return {0, room};
   while (i < n) {
-    if (continuationsNeeded_ == 0) {
-      const unsigned char b = p[i];
-      if (b < 0x80) {
-        // A run of ASCII goes straight through; only its last byte waits, as
-        // a mark may follow it.
-        std::size_t j = i + 1;
-        bool runEnd = false;  // j is where the run ends
-        while (j + 8 <= n) {
-          uint64_t word;
-          std::memcpy(&word, p + j, sizeof word);
-          const uint64_t high = word & 0x8080808080808080ULL;
-          if (high == 0) {
-            j += 8;
-            continue;
-          }
-          if constexpr (std::endian::native == std::endian::little) {
-            j += static_cast<std::size_t>(std::countr_zero(high)) / 8;
-            runEnd = true;
-          }
-          break;
-        }
-        if (!runEnd)
-          while (j < n && p[j] < 0x80) ++j;
-        started_ = true;
-        writePending();
-        // A short run (between names, a column's padding) goes as one
-        // 16-byte copy: the room ahead of `w` is at least what is left to
-        // read, so the bytes after the run are written over later.
-        const std::size_t run = j - i - 1;
-        if (run <= 16 && i + 16 <= n) {
-          std::memcpy(w, p + i, 16);
+    // A common stretch: ASCII, and characters that normalization keeps and
+    // that have a form, converted straight into the room.
+    if (kRunsApply && continuationsNeeded_ == 0 && started_ && n - i > kRunTail &&
+        (p[i] < 0x80 || utf8_runs::runCharAt(p + i, *runTables_).form != kNoRunForm)) {
+      // The character that waits goes first: the stretch's first character
+      // joins nothing before it.
+      flushSegment(spill_);
+      if (!drainSpill(&w, end)) break;
+      const std::size_t roomLeft = static_cast<std::size_t>(end - w);
+      if (roomLeft > kRunRoom) {
+        const std::size_t limit = std::min(n - kRunTail, i + (roomLeft - kRunRoom));
+        i += convertRuns_(p + i, limit - i, &w, *runTables_);
+        // The stretch's last character waits again, as a mark may follow it:
+        // it is taken back from the room.
+        char32_t last;
+        if (p[i - 1] < 0x80) {
+          last = p[i - 1];
+        } else if ((p[i - 2] & 0xE0) == 0xC0) {
+          last = static_cast<char32_t>(p[i - 2] & 0x1F) << 6 | (p[i - 1] & 0x3F);
         } else {
-          std::memcpy(w, p + i, run);
+          last = static_cast<char32_t>(p[i - 3] & 0x0F) << 12 | static_cast<char32_t>(p[i - 2] & 0x3F) << 6 |
+                 (p[i - 1] & 0x3F);
         }
-        w += run;
-        pending_ = p[j - 1];
+        w -= kCp932Pages[kCp932PageIndex[last >> 8]][last & 0xFF] < 0x100 ? 1 : 2;
+        pending_ = last;
         pendingPlain_ = true;
-        i = j;
         continue;
       }
-      // The common three-byte character (kana, kanji, full-width forms),
-      // whole in this piece: decoded at once.
-      char32_t c;
-      if (started_ && decodeCommonThreeByte(p, i, n, &c)) {
-        i += 3;
-        uint16_t form = forms[c];
-        if (form != kNotPlainStarter) {
-          writePending();
-          // A run of them (a name in kana or kanji): each one is written as
-          // soon as the next proves to be a plain starter too, which no mark
-          // joins, straight from the table. One without a form there stays
-          // waiting, for the steps above.
-          char32_t next;
-          while (form != kNoCp932Form && decodeCommonThreeByte(p, i, n, &next)) {
-            const uint16_t nextForm = forms[next];
-            if (nextForm == kNotPlainStarter) break;
-            // One byte or two, written without a branch.
-            const bool pair = form >= 0x100;
-            w[0] = static_cast<char>(pair ? form >> 8 : form);
-            w[1] = static_cast<char>(form & 0xFF);
-            w += pair ? 2 : 1;
-            c = next;
-            form = nextForm;
-            i += 3;
-          }
-          pending_ = c;
-          pendingPlain_ = true;
-        } else {
-          takeCodePoint(c, spill_);
-          spill();
-        }
-        continue;
-      }
-      ++i;
-      low_ = 0x80;
-      high_ = 0xBF;
-      // Lead bytes and the first continuation byte they allow: no overlong
-      // forms, no surrogates, nothing past U+10FFFF.
-      if (b >= 0xC2 && b <= 0xDF) {
-        continuationsNeeded_ = 1;
-        sequence_ = b & 0x1F;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        continuationsNeeded_ = 2;
-        sequence_ = b & 0x0F;
-        if (b == 0xE0) low_ = 0xA0;
-        if (b == 0xED) high_ = 0x9F;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        continuationsNeeded_ = 3;
-        sequence_ = b & 0x07;
-        if (b == 0xF0) low_ = 0x90;
-        if (b == 0xF4) high_ = 0x8F;
-      } else {
-        takeInvalidBytes(1, spill_);
-        spill();
-        continue;
-      }
-      sequenceBytes_ = 1;
-      continue;
     }
-    const unsigned char b = p[i];
-    if (b < low_ || b > high_) {
-      // The sequence breaks off: its bytes so far are invalid, and this byte
-      // is read again as the start of a character.
-      takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), spill_);
-      spill();
-      continuationsNeeded_ = 0;
-      continue;
-    }
-    ++i;
-    sequence_ = sequence_ << 6 | (b & 0x3F);
-    low_ = 0x80;
-    high_ = 0xBF;
-    ++sequenceBytes_;
-    if (--continuationsNeeded_ == 0) {
-      takeCodePoint(sequence_, spill_);
-      spill();
-    }
+    takeByte(p[i++], spill_);
+    if (!drainSpill(&w, end)) break;
   }
-  return static_cast<std::size_t>(w - out.data());
+  return {i, static_cast<std::size_t>(w - out)};
 }
 
 void Utf8ToCp932::finish(std::string& out) {
+  out += spill_;
+  spill_.clear();
   if (continuationsNeeded_ > 0) {
     takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), out);
     continuationsNeeded_ = 0;

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/byte_scan.h"
+#include "text/utf8_runs.h"
+
 namespace piyomaru {
 
 /// UTF-8 text re-encoded to code page 932 a piece at a time, so that a file
@@ -18,16 +21,30 @@ namespace piyomaru {
 /// byte-order mark, counts as replaced.
 class Utf8ToCp932 {
  public:
+  /// What one call of convertSome did.
+  struct Converted {
+    std::size_t consumed;  ///< bytes of the piece taken
+    std::size_t written;   ///< bytes written
+  };
+
+  /// The common stretches of the text are converted at `level` (every level
+  /// gives the same bytes).
+  explicit Utf8ToCp932(ScanLevel level = bestScanLevel());
+
   /// Appends what `bytes` give to `out`. A sequence cut off at the end of
   /// the piece waits for the next one, and so does the last character, which
   /// a combining mark at the start of the next piece may still change.
   void convert(std::string_view bytes, std::string& out);
 
-  /// The same written into `out` from `at` on, where `out` may be longer
-  /// already (its bytes from `at` on are written over, never cleared
-  /// first): gives where the converted bytes end; `out` keeps its length or
-  /// grows, and holds nothing meaningful from there on.
-  std::size_t convertInto(std::string_view bytes, std::string& out, std::size_t at);
+  /// The same for the start of `bytes`, writing at most `room` bytes at
+  /// `out`: gives the bytes taken and those written, one of them not 0 when
+  /// `room` is not 0 and there is anything to do. It stops early only when
+  /// the room runs short: with kRoomAhead bytes of room more than the piece,
+  /// only characters that give more bytes than they were read from (a few
+  /// that normalization decomposes) can make it stop. What a character
+  /// taken gives beyond the room waits for the next call.
+  Converted convertSome(std::string_view bytes, char* out, std::size_t room);
+  static constexpr std::size_t kRoomAhead = 96;
 
   /// Ends the text: writes what still waits (an unfinished sequence as one
   /// '?' for each of its bytes).
@@ -39,9 +56,13 @@ class Utf8ToCp932 {
  private:
   void takeCodePoint(char32_t c, std::string& out);
   void takeInvalidBytes(std::size_t count, std::string& out);
+  void takeByte(unsigned char b, std::string& out);
   void flushSegment(std::string& out);
   void encode(char32_t c, std::string& out);
+  bool drainSpill(char** w, char* end);
 
+  Utf8RunConverter convertRuns_;
+  const RunTables* runTables_;
   // The characters from the last one that nothing before it can join on;
   // normalization works on one such segment at a time. The common segment,
   // one starter that normalization keeps, waits in `pending_` instead.
@@ -49,7 +70,7 @@ class Utf8ToCp932 {
   bool pendingPlain_ = false;
   std::vector<char32_t> segment_;
   std::vector<char32_t> scratch_;   // the segment's decomposition
-  std::string spill_;               // what the uncommon characters give, on its way out
+  std::string spill_;               // what the characters outside the common stretches give, on its way out
   char32_t sequence_ = 0;           // the bits of a sequence under way
   int continuationsNeeded_ = 0;
   int sequenceBytes_ = 0;            // its bytes read so far

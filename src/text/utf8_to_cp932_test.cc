@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/memory_byte_source.h"
 #include "platform/transcode.h"
 #include "text/text_stream.h"
@@ -139,6 +141,137 @@ TEST(Utf8ToCp932, RandomMixturesInPieces) {
   }
 }
 
+// What `text` gives in pieces of one byte each: the character-by-character
+// conversion alone, with no stretch converted whole.
+std::string byteByByte(std::string_view text, ScanLevel level, std::size_t* replaced) {
+  Utf8ToCp932 converter(level);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) converter.convert(text.substr(i, 1), out);
+  converter.finish(out);
+  *replaced = converter.replaced();
+  return out;
+}
+
+std::string wholeAt(std::string_view text, ScanLevel level, std::size_t* replaced) {
+  Utf8ToCp932 converter(level);
+  std::string out;
+  converter.convert(text, out);
+  converter.finish(out);
+  *replaced = converter.replaced();
+  return out;
+}
+
+// Every BMP character among ASCII and kana, where the stretches are
+// converted whole: each one gives what it gives read on its own.
+TEST(Utf8ToCp932, StretchesAtEveryLevelGiveWhatOneCharacterAtATimeGives) {
+  std::string text = std::string(40, 'x');
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    char bytes[3];
+    std::size_t length;
+    if (c < 0x80) {
+      bytes[0] = static_cast<char>(c);
+      length = 1;
+    } else if (c < 0x800) {
+      bytes[0] = static_cast<char>(0xC0 | c >> 6);
+      bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+      length = 2;
+    } else {
+      bytes[0] = static_cast<char>(0xE0 | c >> 12);
+      bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+      length = 3;
+    }
+    // After ASCII, after a kana, and before both.
+    text += "ab";
+    text.append(bytes, length);
+    text += u8(u8"か");
+    text.append(bytes, length);
+    text += u8(u8"き") + "cd";
+  }
+  text += std::string(40, 'y');
+  for (ScanLevel level : supportedScanLevels()) {
+    std::size_t replacedWhole = 0, replacedAlone = 0;
+    const std::string whole = wholeAt(text, level, &replacedWhole);
+    const std::string alone = byteByByte(text, level, &replacedAlone);
+    ASSERT_EQ(whole.size(), alone.size()) << static_cast<int>(level);
+    for (std::size_t i = 0; i < whole.size(); ++i)
+      ASSERT_EQ(whole[i], alone[i]) << "level " << static_cast<int>(level) << ", byte " << i;
+    EXPECT_EQ(replacedWhole, replacedAlone);
+  }
+}
+
+// Long mixtures, where stretches begin and end next to every kind of
+// character and bad byte: every level, whole and in pieces of any size,
+// gives what the conversion one byte at a time gives.
+TEST(Utf8ToCp932, MixturesAtEveryLevelAndPieceSize) {
+  const std::string parts[] = {"|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "  ", "\r\n", u8(u8"かなカナ漢字"),
+                               u8(u8"\u3099"), u8(u8"\u0323"), u8(u8"e\u0301"), u8(u8"\u1100\u1161"), u8(u8"\U0001F600"),
+                               u8(u8"\u200B"), u8(u8"ｶﾞｷﾞ"), u8(u8"\u2126"), "\xE3\x81", "\xFF", "\x80", "\xE0\x80\x80",
+                               "\xED\xA0\x80", u8(u8"×°±§Ωй"), u8(u8"é한"), std::string("\0\x1A", 2)};
+  uint32_t seed = 2024;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 30; ++round) {
+    std::string text;
+    const int count = 100 + static_cast<int>(next() % 2000);
+    for (int k = 0; k < count; ++k) {
+      const std::string& part = parts[(next() >> 8) % std::size(parts)];
+      const int repeat = next() % 8 == 0 ? 1 + static_cast<int>(next() % 40) : 1;
+      for (int r = 0; r < repeat; ++r) text += part;
+    }
+    std::size_t replaced = 0;
+    const std::string expected = byteByByte(text, ScanLevel::kPortable, &replaced);
+    for (ScanLevel level : supportedScanLevels()) {
+      std::size_t wholeReplaced = 0;
+      EXPECT_EQ(wholeAt(text, level, &wholeReplaced), expected) << "round " << round;
+      EXPECT_EQ(wholeReplaced, replaced);
+      const std::size_t size = 1 + next() % 300;
+      Utf8ToCp932 converter(level);
+      std::string out;
+      for (std::size_t i = 0; i < text.size(); i += size) converter.convert(std::string_view(text).substr(i, size), out);
+      converter.finish(out);
+      EXPECT_EQ(out, expected) << "round " << round << ", pieces of " << size;
+      EXPECT_EQ(converter.replaced(), replaced);
+    }
+  }
+}
+
+// Converted into room of any size, a call at a time: the bytes come out
+// whole and in order, and no call writes past its room.
+TEST(Utf8ToCp932, ConvertSomeKeepsToItsRoom) {
+  std::string text;
+  for (int k = 0; k < 200; ++k)
+    text += u8(u8"やまだ|Yamada   |") + std::string(k % 7, ' ') + u8(u8"\U0001D160\U0001D160か\u3099\u0323") + "\xE3\r\n";
+  std::size_t replaced = 0;
+  const std::string expected = byteByByte(text, ScanLevel::kPortable, &replaced);
+  for (std::size_t room : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{40}, std::size_t{97},
+                           std::size_t{200}, std::size_t{5000}}) {
+    for (ScanLevel level : supportedScanLevels()) {
+      Utf8ToCp932 converter(level);
+      std::string out;
+      std::string_view rest = text;
+      std::string buffer(room + 64, '#');
+      for (int calls = 0; !rest.empty() || calls == 0; ++calls) {
+        const Utf8ToCp932::Converted done = converter.convertSome(rest.substr(0, 300), buffer.data(), room);
+        ASSERT_LE(done.written, room);
+        ASSERT_EQ(buffer.substr(room), std::string(64, '#')) << "room " << room;
+        ASSERT_TRUE(done.consumed > 0 || done.written > 0) << "room " << room;
+        out.append(buffer, 0, done.written);
+        rest.remove_prefix(done.consumed);
+      }
+      // What still waits comes out of a call with nothing more to take.
+      for (;;) {
+        const Utf8ToCp932::Converted done = converter.convertSome({}, buffer.data(), room);
+        if (done.written == 0) break;
+        out.append(buffer, 0, done.written);
+      }
+      converter.finish(out);
+      EXPECT_EQ(out, expected) << "room " << room << ", level " << static_cast<int>(level);
+      EXPECT_EQ(converter.replaced(), replaced);
+    }
+  }
+}
+
 TEST(Utf8DecodingSource, FeedsTheTextModeReaderConvertedBytes) {
   MemoryByteSource file(u8(u8"\uFEFFやまだ\r\nか\u3099\r\n\x1A") + "\x82\xA0\xFF", 3);
   Utf8DecodingSource decoded(file);
@@ -150,6 +283,40 @@ TEST(Utf8DecodingSource, FeedsTheTextModeReaderConvertedBytes) {
   EXPECT_EQ(line, "\x82\xAA\n");
   EXPECT_FALSE(stream.readLine(&line));  // the Ctrl-Z ends the file
   EXPECT_EQ(decoded.replaced(), 0u) << "nothing after the Ctrl-Z is converted";
+}
+
+// Read with buffers of any size from a file that hands over pieces of any
+// size: every read but the last fills its buffer (the reader reads more at
+// a time after a full read), the bytes are the whole text's, and a Ctrl-Z
+// ends them.
+TEST(Utf8DecodingSource, FillsEveryReadUpToTheCtrlZ) {
+  std::string text;
+  for (int k = 0; k < 3000; ++k) text += u8(u8"| １|ChihoNra      |ガヨケ          |ミカヅキ改      |3252682799|\r\n");
+  const std::string beforeCtrlZ = text + u8(u8"か\u3099");
+  const std::string file = beforeCtrlZ + "\x1A" + u8(u8"あとの文字\uFFFF");
+  std::size_t replaced = 0;
+  const std::string expected = utf8ToCp932(beforeCtrlZ + "\x1A", &replaced);
+  for (std::size_t readSize : {std::size_t{1}, std::size_t{5}, std::size_t{97}, std::size_t{1536}, std::size_t{70000},
+                               std::size_t{300000}}) {
+    for (std::size_t chunk : {std::size_t{3}, std::size_t{4096}, std::size_t{1} << 20}) {
+      MemoryByteSource source(file, chunk);
+      Utf8DecodingSource decoded(source);
+      std::string out, error;
+      std::vector<char> buffer(readSize);
+      for (;;) {
+        const ssize_t n = decoded.read(buffer.data(), readSize, &error);
+        ASSERT_GE(n, 0);
+        if (n == 0) break;
+        out.append(buffer.data(), static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < readSize) {
+          EXPECT_EQ(decoded.read(buffer.data(), readSize, &error), 0) << "a read short of its buffer is the last";
+          break;
+        }
+      }
+      EXPECT_EQ(out, expected) << "reads of " << readSize << ", pieces of " << chunk;
+      EXPECT_EQ(decoded.replaced(), replaced);
+    }
+  }
 }
 
 TEST(Utf8DecodingSource, HandsOverTheTextBeforeAFailedRead) {

@@ -1,0 +1,27 @@
+#include "text/utf8_runs.h"
+
+namespace piyomaru::utf8_runs {
+
+std::size_t convertRunsPortable(const unsigned char* p, std::size_t limit, char** w, const RunTables& shared) {
+  // Copies that the stores through `out` cannot change.
+  const RunTables tables = shared;
+  std::size_t i = 0;
+  char* out = *w;
+  while (i < limit) {
+    // The word is stored whole; only its ASCII bytes before the first high
+    // one count, and the bytes after them are written over next.
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    std::memcpy(out, &word, 8);
+    const uint64_t high = word & 0x8080808080808080u;
+    const std::size_t ascii = high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    i += ascii;
+    out += ascii;
+    if (ascii == 8) continue;
+    if (!multiByteRun(p, i, limit, out, tables)) break;
+  }
+  *w = out;
+  return i;
+}
+
+}  // namespace piyomaru::utf8_runs

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "text/byte_scan.h"
+
+// The common stretch of a UTF-8 file converted to code page 932 with no
+// state: ASCII bytes, and two- and three-byte characters that normalization
+// leaves alone and that have a code page 932 form. ASCII runs go 8, 16 or 32
+// bytes at a time, at the widest level the processor runs (see byte_scan.h);
+// every level gives the same bytes.
+
+namespace piyomaru {
+
+/// The code page 932 forms of the characters that the stretch takes (plain
+/// starters with a form), each as the two bytes to store (the second one 0
+/// for a one-byte form) read as a little-endian number, and kNoRunForm for
+/// every other character.
+inline constexpr uint16_t kNoRunForm = 0xFFFF;
+struct RunTables {
+  /// For the first two bytes of a three-byte sequence (the lead byte plus
+  /// 256 times the second), where its block of 256 forms begins in `forms`:
+  /// a block of kNoRunForm alone for every pair that begins no well-formed
+  /// sequence and for every block with no form at all.
+  const uint32_t* blockOfPair;
+  /// The blocks, each indexed by the third byte: kNoRunForm but for the
+  /// continuation bytes.
+  const uint16_t* forms;
+  /// The forms of U+0000 to U+07FF (the two-byte characters and ASCII).
+  const uint16_t* twoByteForms;
+};
+
+/// Converts the characters of the stretch at `p`, writing their forms at
+/// `*w` (moved past them), until one that the stretch does not take begins,
+/// or until the start of a character is `limit` or more bytes in: gives the
+/// bytes converted. The caller makes sure that 36 bytes can be read from
+/// every offset below `limit`, and that `*w` has room for 32 bytes more than
+/// `limit`: a store may write up to 32 bytes past the end of what it
+/// converts. Little-endian processors only.
+using Utf8RunConverter = std::size_t (*)(const unsigned char* p, std::size_t limit, char** w, const RunTables& tables);
+
+/// The converter of `level` (which the processor must run).
+Utf8RunConverter utf8RunConverter(ScanLevel level);
+
+namespace utf8_runs {
+
+/// The character at `p` in a stretch: its form's entry and its length, or
+/// length 0. Three bytes must be readable at `p`.
+struct RunChar {
+  uint16_t form;
+  unsigned length;
+};
+
+[[gnu::always_inline]] inline RunChar runCharAt(const unsigned char* p, const RunTables& tables) {
+  // The first two bytes choose the block and the third the form, which is
+  // kNoRunForm unless the three make a well-formed sequence.
+  uint16_t pair;
+  std::memcpy(&pair, p, 2);
+  const uint16_t form = tables.forms[tables.blockOfPair[pair] + p[2]];
+  if (form != kNoRunForm) return {form, 3};
+  // A lead byte C2 to DF and a continuation byte.
+  if ((pair & 0xC0E0u) == 0x80C0u && (pair & 0x1Eu) != 0)
+    return {tables.twoByteForms[(pair & 0x1Fu) << 6 | (pair >> 8 & 0x3Fu)], 2};
+  return {kNoRunForm, 0};
+}
+
+/// Writes the form of `entry` at `w` (moved past it): one byte or two,
+/// without a branch.
+[[gnu::always_inline]] inline void writeForm(uint16_t entry, char*& w) {
+  std::memcpy(w, &entry, 2);
+  w += 1 + ((entry + 0xFF00u) >> 16);
+}
+
+/// A run of multi-byte characters from `*i`, while the next character's
+/// start is below `limit`: true when it ends at an ASCII byte or at `limit`
+/// (the stretch goes on), false at a character the stretch does not take.
+[[gnu::always_inline]] inline bool multiByteRun(const unsigned char* p, std::size_t& i, std::size_t limit, char*& w,
+                                                const RunTables& tables) {
+  do {
+    const RunChar r = runCharAt(p + i, tables);
+    if (r.form == kNoRunForm) return r.length == 0 && p[i] < 0x80;
+    writeForm(r.form, w);
+    i += r.length;
+  } while (i < limit);
+  return true;
+}
+
+/// The portable level: eight bytes at a time.
+std::size_t convertRunsPortable(const unsigned char* p, std::size_t limit, char** w, const RunTables& tables);
+
+}  // namespace utf8_runs
+
+}  // namespace piyomaru
