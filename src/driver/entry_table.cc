@@ -19,6 +19,15 @@ void rebuildIndex(EntryTable& table, bool byPilot) {
     insertName(table.index, mergeKeyHash(table.slots[i], byPilot), static_cast<int32_t>(i));
 }
 
+// Marks the entry at `slot`, kept under `hash`, removed; its names are released at once.
+void removeSlot(EntryTable& table, int32_t slot, uint32_t hash) {
+  table.slots[slot] = EntryRecord();
+  table.removed[slot] = 1;
+  eraseName(table.index, hash, slot);
+  --table.liveCount;
+  ++table.removedCount;
+}
+
 void mergeHashed(EntryTable& table, EntryRecord& entry, uint32_t hash, const Settings& settings) {
   mergeEntry(table, entry, hash, filterFailure(entry, settings) == FilterFailure::kNone, settings.mergeByPilot);
 }
@@ -35,18 +44,55 @@ bool isBlankName(std::string_view name) {
 
 }  // namespace
 
-FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings) {
-  if (entry.bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
-  if (entry.bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
+FilterFailure filterFailure(int16_t bouts, std::string_view pilot, const Settings& settings) {
+  if (bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
+  if (bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
   // A pilot of blanks alone is no pilot: wide lines and quoted records store
   // the pilot padded to its column.
-  if (settings.pilotRequired && isBlankName(entry.pilot)) return FilterFailure::kNoPilot;
+  if (settings.pilotRequired && isBlankName(pilot)) return FilterFailure::kNoPilot;
   return FilterFailure::kNone;
+}
+
+FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings) {
+  return filterFailure(entry.bouts, entry.pilot, settings);
 }
 
 uint32_t mergeKeyHash(const EntryRecord& entry, bool byPilot) {
   const uint32_t owner = hashName(entry.owner);
   return byPilot ? hashName(entry.pilot, owner) : owner;
+}
+
+KeyMerge mergeKey(EntryTable& table, std::string_view owner, std::string_view pilot, uint32_t hash, bool passes,
+                  bool byPilot) {
+  const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
+    const EntryRecord& held = table.slots[candidate];
+    return held.owner == owner && (!byPilot || held.pilot == pilot);
+  });
+  if (slot >= 0) {
+    if (passes) return KeyMerge{slot, true};
+    removeSlot(table, slot, hash);
+    return KeyMerge{slot, false};
+  }
+  if (!passes) return KeyMerge{-1, false};
+  if (table.liveCount >= kMaxEntries) throw RunAbort{kExitFailure, kMsgTooManyEntries};
+  EntryRecord& added = table.slots.emplace_back();
+  added.owner = owner;
+  if (byPilot) added.pilot = pilot;
+  table.removed.push_back(0);
+  const auto addedSlot = static_cast<int32_t>(table.slots.size() - 1);
+  insertName(table.index, hash, addedSlot);
+  ++table.liveCount;
+  return KeyMerge{addedSlot, true};
+}
+
+bool isSparse(const EntryTable& table) {
+  // Keep the gaps from outgrowing the entries themselves.
+  return table.removedCount > 4096 && table.removedCount > table.liveCount;
+}
+
+void compactAndReindex(EntryTable& table, bool byPilot) {
+  compactEntryTable(table);
+  rebuildIndex(table, byPilot);
 }
 
 void mergeEntry(EntryTable& table, EntryRecord& entry, uint32_t hash, bool passes, bool byPilot) {
@@ -59,16 +105,8 @@ void mergeEntry(EntryTable& table, EntryRecord& entry, uint32_t hash, bool passe
       table.slots[slot] = std::move(entry);
       return;
     }
-    table.slots[slot] = EntryRecord();  // releases the names at once
-    table.removed[slot] = 1;
-    eraseName(table.index, hash, slot);
-    --table.liveCount;
-    ++table.removedCount;
-    // Keep the gaps from outgrowing the entries themselves.
-    if (table.removedCount > 4096 && table.removedCount > table.liveCount) {
-      compactEntryTable(table);
-      rebuildIndex(table, byPilot);
-    }
+    removeSlot(table, slot, hash);
+    if (isSparse(table)) compactAndReindex(table, byPilot);
     return;
   }
   if (!passes) return;

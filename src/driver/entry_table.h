@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/entry_record.h"
@@ -32,6 +33,8 @@ enum class FilterFailure { kNone, kTooFewBouts, kTooManyBouts, kNoPilot };
 
 /// The first filter that `entry` fails; a pilot of blanks alone counts as none.
 FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings);
+/// The same for an entry of `bouts` and `pilot`.
+FilterFailure filterFailure(int16_t bouts, std::string_view pilot, const Settings& settings);
 
 /// The hash of an entry's merge key: the owner name, or the owner and pilot
 /// names (`byPilot`). Entries of the same key are the same bytes.
@@ -43,6 +46,30 @@ uint32_t mergeKeyHash(const EntryRecord& entry, bool byPilot);
 /// (its names may change hands). Throws RunAbort when the table would pass
 /// its size limit.
 void mergeEntry(EntryTable& table, EntryRecord& entry, uint32_t hash, bool passes, bool byPilot);
+
+/// What the merge of a key did to the table: the slot that is to hold the
+/// key's new value (`kept`), or the slot whose entry it removed (`slot` -1
+/// when it touched none).
+struct KeyMerge {
+  int32_t slot = -1;
+  bool kept = false;
+};
+
+/// The merge of `mergeEntry` on the key alone (the owner, and the pilot when
+/// `byPilot`): an entry that passes keeps the slot of its key, or gets a
+/// new slot at the end that holds only its key; the caller fills in the
+/// rest. One that does not pass removes the entry of its key. It leaves a
+/// sparse table as it is (see `isSparse`). Throws RunAbort when the table
+/// would pass its size limit.
+KeyMerge mergeKey(EntryTable& table, std::string_view owner, std::string_view pilot, uint32_t hash, bool passes,
+                  bool byPilot);
+
+/// True when the removed slots outnumber the entries (and are many): time
+/// for `compactAndReindex`.
+bool isSparse(const EntryTable& table);
+
+/// Closes the gaps that removals left and indexes the entries again.
+void compactAndReindex(EntryTable& table, bool byPilot);
 
 /// Freshly read entries on their way into the table. A merge of an entry: it
 /// replaces the entry of the same key in its place, or is

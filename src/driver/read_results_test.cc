@@ -1,19 +1,26 @@
 // Reading result files into the table: the entries of the files merge in
-// their order, although each merge waits in a queue for a few lines, and a
-// run that reading ends still ends as if every entry had been merged at once.
+// their order, although each merge waits in a queue for a few lines, or a
+// table line is merged by its key and read whole only at the end of its
+// file; a run that reading ends still ends as if every entry had been
+// merged at once.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/exit_status.h"
 #include "core/sjis_literal.h"
 #include "driver/test_run.h"
 #include "input/test_lines.h"
+#include "scoring/formula_bounds.h"
+#include "scoring/score_formula.h"
 
 namespace piyomaru {
 namespace {
 
+using test_lines::quotedEntry;
 using test_lines::standardLine;
+using test_lines::wideLine;
 using test_lines::unrankedLine;
 using test_run::run;
 using test_run::RunResult;
@@ -59,6 +66,77 @@ TEST(ReadResults, AnOverflowingTableEndsTheRunBeforeALaterFormulaFailure) {
   FakeFileSystem few;
   few.addFile("few.txt", standardLine("A", "P", "K") + standardLine("late", "P", "K", "  0  0 1--"));
   EXPECT_EQ(run(few, {"-C1F/", "-Enone", "few.txt"}).status, kExitDivisionByZero);
+}
+
+// Files where owners come back in every layout and as quoted records, pass
+// and fail the bounds, cross files with a record under way, and are more
+// than the lines kept for one file (and leave more gaps than entries).
+std::vector<std::pair<std::string, std::string>> mixedFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int f = 0; f < 3; ++f) {
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+      // A few owners often, many now and then; some names in full width.
+      const uint32_t who = next(4) == 0 ? next(20) : next(9000);
+      const std::string owner = (who % 7 == 0 ? std::string(sjis<"やまだ">) : std::string("o")) + std::to_string(who);
+      const std::string pilot = who % 5 == 0 ? "" : who % 3 == 0 ? "Pilot  " + std::to_string(who % 4) : "P";
+      const std::string bouts = std::to_string(next(4));
+      switch (next(9)) {
+        case 0: case 1: text += wideLine(owner, pilot, "K" + std::to_string(i % 3), " " + bouts + "-" + " 1-C"); break;
+        case 2: case 3: text += standardLine(owner, pilot, "KS", "  " + bouts + "  1 3--", std::to_string(10000 + i)); break;
+        case 4: case 5: text += unrankedLine(owner, pilot, "KU", "  " + bouts + "-  1-  3", "   " + std::to_string(1000 + i)); break;
+        case 6: text += "title line\n"; break;
+        default:
+          if (next(30) == 0) text += quotedEntry("100," + std::to_string(i), owner, pilot, "KQ");
+      }
+    }
+    // The last file begins in the middle of a record that the one before began.
+    if (f == 1) text += "1200,300\n\"o1\"\n";
+    files.emplace_back("r" + std::to_string(f) + ".txt", text);
+  }
+  // Many owners that come, owners read again, and the many all gone, in one
+  // file: more gaps than entries, while lines read again wait to be read whole.
+  std::string leaving;
+  for (int i = 0; i < 15000; ++i) leaving += standardLine("gone" + std::to_string(i), "P", "K", "  3  1 3--");
+  for (int i = 0; i < 3000; ++i) leaving += standardLine("o" + std::to_string(i), "P", "KL", "  3  1 3--");
+  for (int i = 0; i < 15000; ++i) leaving += standardLine("gone" + std::to_string(i), "P", "K", "  0  0 3--");
+  for (int i = 0; i < 15000; i += 3) leaving += standardLine("gone" + std::to_string(i), "P", "K2", "  2  1 3--");
+  files.emplace_back("r3.txt", leaving);
+  return files;
+}
+
+// The reading by key (a formula that cannot fail) gives what the reading of
+// whole entries gives (the same formula written so that it might fail),
+// whatever the switches ask of the merge and the filters.
+TEST(ReadResults, ReadingByKeyGivesWhatReadingWholeEntriesGives) {
+  const std::string safe = "-CG2000-@10\\F10*W10*D50*+++";
+  const std::string unsafe = safe + "FF-1+/";
+  ASSERT_TRUE(formulaNeverFails(compileScoreFormula(safe.substr(2))));
+  ASSERT_FALSE(formulaNeverFails(compileScoreFormula(unsafe.substr(2))));
+  FakeFileSystem fs;
+  for (const auto& [name, text] : mixedFiles()) fs.addFile(name, text);
+  const std::vector<std::vector<std::string>> switchSets = {
+      {"-DO"}, {"-L1", "-DB"}, {"-N", "-DO"}, {"-K", "-L1", "-G2"}, {"--trim-names", "-N", "-K", "-DO"}, {"-A", "-DA"},
+  };
+  for (const std::vector<std::string>& switches : switchSets) {
+    std::vector<std::string> args = switches;
+    args.insert(args.end(), {"-Enone", "--jobs=1", "r0.txt", "r1.txt", "r2.txt", "r3.txt"});
+    std::vector<std::string> unsafeArgs = args;
+    args.insert(args.begin(), safe);
+    unsafeArgs.insert(unsafeArgs.begin(), unsafe);
+    const RunResult byKey = run(fs, args);
+    const RunResult whole = run(fs, unsafeArgs);
+    SCOPED_TRACE(switches.front());
+    EXPECT_EQ(byKey.status, whole.status);
+    EXPECT_EQ(byKey.err, whole.err);
+    EXPECT_GT(byKey.out.size(), 1000u);
+    EXPECT_TRUE(byKey.out == whole.out);
+  }
 }
 
 }  // namespace

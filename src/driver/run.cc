@@ -6,6 +6,7 @@
 
 #include "driver/check_notices.h"
 #include "driver/compact_table.h"
+#include "driver/deferred_lines.h"
 #include "driver/diagnostics.h"
 #include "driver/handoff.h"
 #include "driver/input_files.h"
@@ -24,6 +25,7 @@
 #include "scoring/derived_figures.h"
 #include "scoring/formula_bounds.h"
 #include "text/characters.h"
+#include "text/name_index.h"
 #include "text/text_stream.h"
 #include "text/watched_file.h"
 
@@ -36,6 +38,64 @@ void mergeBuilt(RunState& run, MergeQueue& queue, EntryRecord& entry) {
   if (!run.scoresAtEnd) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
   if (run.settings.trimNames) trimNames(entry);
   queueMerge(queue, run.table, run.settings);
+}
+
+// The lines of a result file merged by key as they are read: a table line's
+// owner (and pilot, where the merge or the filters need it) and bouts are
+// read at once, the rest of it at the end of the file, and only for the
+// lines that no later line of the file replaces. Quoted entries, read whole,
+// merge at once. The table changes line by line as the merge of whole
+// entries changes it (its limit is reached at the same line); only when the
+// formula cannot fail and nothing is told line by line may the rest of the
+// reading wait.
+void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& context) {
+  const Settings& s = run.settings;
+  EntryTable& table = run.table;
+  DeferredLines& deferred = run.deferred;
+  const bool byPilot = s.mergeByPilot;
+  const bool withPilot = byPilot || s.pilotRequired;
+  auto finish = [&s](EntryRecord& entry) {
+    if (s.trimNames) trimNames(entry);
+  };
+  auto settle = [&] { settleLines(deferred, table, context.corrections, finish); };
+  // A removal may leave the table sparse: the kept lines go to their slots
+  // before the slots move.
+  auto removed = [&](int32_t slot) {
+    forgetLine(deferred, slot);
+    if (!isSparse(table)) return;
+    settle();
+    compactAndReindex(table, byPilot);
+  };
+  KeyNames names;
+  auto tableLine = [&](std::string_view line, TableLayout layout) {
+    TableLineKey key = readTableLineKey(line, layout, context.corrections, withPilot, &names);
+    if (s.trimNames) {
+      key.owner = trimTrailingBlanks(key.owner);
+      key.pilot = trimTrailingBlanks(key.pilot);
+    }
+    const bool passes = filterFailure(key.bouts, key.pilot, s) == FilterFailure::kNone;
+    const uint32_t ownerHash = hashName(key.owner);
+    const KeyMerge merged =
+        mergeKey(table, key.owner, key.pilot, byPilot ? hashName(key.pilot, ownerHash) : ownerHash, passes, byPilot);
+    if (merged.kept) {
+      if (deferLine(deferred, merged.slot, table.slots.size(), line, layout)) settle();
+    } else if (merged.slot >= 0) {
+      removed(merged.slot);
+    }
+  };
+  auto built = [&](EntryRecord& entry) {
+    finish(entry);
+    const bool passes = filterFailure(entry, s) == FilterFailure::kNone;
+    const KeyMerge merged = mergeKey(table, entry.owner, entry.pilot, mergeKeyHash(entry, byPilot), passes, byPilot);
+    if (merged.kept) {
+      forgetLine(deferred, merged.slot);
+      table.slots[static_cast<std::size_t>(merged.slot)] = std::move(entry);
+    } else if (merged.slot >= 0) {
+      removed(merged.slot);
+    }
+  };
+  readEntriesByLayout(stream, context, run.parser, tableLine, built);
+  settle();
 }
 
 // One result file through the pipeline, line by line: parse the line into an
@@ -77,17 +137,21 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
     queueMerge(queue, run.table, run.settings);
     flushMerges(queue, run.table, run.settings);
   };
-  try {
-    if (checking) {
-      readEntries(stream, context, run.parser, next, built, *lines);
-    } else {
-      readEntries(stream, context, run.parser, next, built);
+  if (!checking && run.scoresAtEnd) {
+    readEntriesByKey(run, stream, context);
+  } else {
+    try {
+      if (checking) {
+        readEntries(stream, context, run.parser, next, built, *lines);
+      } else {
+        readEntries(stream, context, run.parser, next, built);
+      }
+    } catch (...) {
+      flushMerges(queue, run.table, run.settings);
+      throw;
     }
-  } catch (...) {
     flushMerges(queue, run.table, run.settings);
-    throw;
   }
-  flushMerges(queue, run.table, run.settings);
   if (stream.failed()) {
     reportUnreadableFile(run, path, stream.errorText());
     return;

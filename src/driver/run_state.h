@@ -2,6 +2,7 @@
 
 #include "core/exit_status.h"
 #include "driver/check_state.h"
+#include "driver/deferred_lines.h"
 #include "driver/entry_table.h"
 #include "driver/run.h"
 #include "driver/settings.h"
@@ -24,6 +25,7 @@ struct RunState {
   LocaleTextConverter names{io.localeUtf8};  ///< file names and arguments as messages quote them
   bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
   int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
+  DeferredLines deferred = {};         ///< table lines merged by key, read on at the end of their file
 };
 
 /// A file name or argument as a message quotes it: in code page 932.

@@ -7,9 +7,6 @@
 
 namespace piyomaru {
 
-/// The table-line layouts in the order they are tried.
-enum class TableLayout { kWide, kStandard, kUnranked };
-
 /// How close a line that no layout took came to a layout: the layout whose
 /// tests it passes most often (the first in the order tried, on a tie) and
 /// its failing test at the lowest column.

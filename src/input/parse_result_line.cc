@@ -1,6 +1,9 @@
 #include "input/parse_result_line.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "input/quoted_entry.h"
 #include "input/table_layouts.h"
@@ -12,6 +15,76 @@
 namespace piyomaru {
 namespace {
 
+// The tests of one layout for the bytes of a group, one mask per byte kind.
+struct GroupKinds {
+  std::array<unsigned char, 16> bar{}, digit{}, space{}, hyphen{}, untested{};
+};
+
+template <const auto& tests, std::size_t window>
+constexpr GroupKinds groupKinds() {
+  GroupKinds kinds;
+  kinds.untested.fill(0xFF);
+  for (const ColumnTest& test : tests) {
+    if (test.column < window || test.column >= window + 16) continue;
+    const std::size_t i = test.column - window;
+    kinds.untested[i] = 0;
+    if (static_cast<unsigned>(test.what) & kBarByte) kinds.bar[i] = 0xFF;
+    if (static_cast<unsigned>(test.what) & kDigitByte) kinds.digit[i] = 0xFF;
+    if (static_cast<unsigned>(test.what) & kSpaceByte) kinds.space[i] = 0xFF;
+    if (static_cast<unsigned>(test.what) & kHyphenByte) kinds.hyphen[i] = 0xFF;
+  }
+  return kinds;
+}
+
+template <const auto& tests, std::size_t window>
+constexpr GroupKinds kGroupKinds = groupKinds<tests, window>();
+
+// The tests of a layout after its first three that lie outside its group.
+constexpr bool inGroup(const ColumnTest& test, std::size_t window) {
+  return test.column >= window && test.column < window + 16;
+}
+
+template <const auto& tests, std::size_t window>
+constexpr std::size_t restCount() {
+  std::size_t n = 0;
+  for (std::size_t i = 3; i < std::size(tests); ++i) n += inGroup(tests[i], window) ? 0 : 1;
+  return n;
+}
+
+template <const auto& tests, std::size_t window>
+constexpr std::array<ColumnTest, restCount<tests, window>()> restTests() {
+  std::array<ColumnTest, restCount<tests, window>()> rest{};
+  std::size_t n = 0;
+  for (std::size_t i = 3; i < std::size(tests); ++i)
+    if (!inGroup(tests[i], window)) rest[n++] = tests[i];
+  return rest;
+}
+
+template <const auto& tests, std::size_t window>
+constexpr auto kRestTests = restTests<tests, window>();
+
+// True when each of the 16 bytes at `p` is of a kind that its column accepts.
+inline bool passesGroup(const char* p, const GroupKinds& kinds) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  auto load = [](const void* from) {
+    Bytes v;
+    std::memcpy(&v, from, 16);
+    return v;
+  };
+  // A comparison gives each byte all ones where it holds.
+  auto is = [](auto holds) { return reinterpret_cast<Bytes>(holds); };
+  auto all = [](char c) { return Bytes{} + static_cast<unsigned char>(c); };
+  const Bytes v = load(p);
+  const Bytes ok = (is(v == all('|')) & load(kinds.bar.data())) |
+                   (is(static_cast<Bytes>(v - all('0')) <= all(9)) & load(kinds.digit.data())) |
+                   (is(v == all(' ')) & load(kinds.space.data())) | (is(v == all('-')) & load(kinds.hyphen.data())) |
+                   load(kinds.untested.data());
+  uint64_t low, high;
+  std::memcpy(&low, &ok, 8);
+  std::memcpy(&high, reinterpret_cast<const char*>(&ok) + 8, 8);
+  return (low & high) == ~uint64_t{0};
+}
+
 // The tests of a layout, bars first: a line of another kind (a title, a rule,
 // a line of another layout) mostly fails on one of the first three of them,
 // which turn it away at once. The rest are met mostly by lines that pass
@@ -21,20 +94,28 @@ namespace {
 // A line comes as it stands in the file: where its line end is a CR LF, the
 // CR stands where text mode reads the LF. Neither byte is of a kind that
 // any test accepts, so a line judges the same either way.
-template <const auto& tests>
+//
+// The figure columns of a layout lie close together: the tests of the 16
+// columns from `window` on are made on all 16 bytes at once, each byte's
+// kinds found by comparisons of the whole group and matched against the
+// kinds that each column accepts (every kind for a column without a test).
+template <const auto& tests, std::size_t window>
 bool passesAll(std::string_view line) {
   constexpr std::size_t kLastColumn = lastColumn(tests);
   constexpr std::size_t kQuickTests = 3;
   static_assert(std::size(tests) > kQuickTests);
+  static_assert(window + 16 <= kLastColumn + 1, "the group lies within the line");
   if (line.size() <= kLastColumn) return false;
   auto passes = [&line](const ColumnTest& test) {
     return (kByteKinds[static_cast<unsigned char>(line[test.column])] & test.what) != 0;
   };
   for (std::size_t i = 0; i < kQuickTests; ++i)
     if (!passes(tests[i])) return false;
-  bool all = true;
-  for (std::size_t i = kQuickTests; i < std::size(tests); ++i) all &= passes(tests[i]);
-  return all;
+  constexpr auto& rest = kRestTests<tests, window>;
+  const bool all = [&]<std::size_t... i>(std::index_sequence<i...>) {
+    return (true & ... & passes(rest[i]));
+  }(std::make_index_sequence<rest.size()>());
+  return all && passesGroup(line.data() + window, kGroupKinds<tests, window>);
 }
 
 // Fields are cut by 1-based byte column and count, as the layouts list them.
@@ -84,11 +165,13 @@ void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::str
 
 // The readers fill every field that a line gives into an entry whose names
 // may hold earlier texts: assigning keeps their storage.
+// With `withOwner` false, the owner is left as the entry holds it.
+template <bool withOwner>
 void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
   const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
   const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
   // Every name column of a wide line has 16 bytes of the line from its start.
-  fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
+  if constexpr (withOwner) fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
   fitColumn<16>(pilotColumn.data(), pilotColumn.size(), &entry.pilot);
   const std::string_view knightColumn = trimmedColumn(line, 42, 18);
   fitColumn<16>(knightColumn.data(), knightColumn.size(), &entry.knight);
@@ -102,8 +185,9 @@ void readWideLine(std::string_view line, const CorrectionIndex& corrections, Ent
   applyCorrections(entry, ownerColumn, pilotColumn, corrections);
 }
 
+template <bool withOwner>
 void readStandardLine(std::string_view line, EntryRecord& entry) {
-  copyName(trimmedColumn(line, 6, 14), &entry.owner);
+  if constexpr (withOwner) copyName(trimmedColumn(line, 6, 14), &entry.owner);
   // "死" in the rank column marks a knight whose pilot has died.
   bool pilotDead = line[1] == '\x8E' && line[2] == '\x80';
   if (pilotDead) {
@@ -119,9 +203,12 @@ void readStandardLine(std::string_view line, EntryRecord& entry) {
   entry.credits = figure<66, 5>(line);
 }
 
+template <bool withOwner>
 void readUnrankedLine(std::string_view line, EntryRecord& entry) {
-  const std::string_view ownerColumn = trimmedColumn(line, 1, 16);
-  fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
+  if constexpr (withOwner) {
+    const std::string_view ownerColumn = trimmedColumn(line, 1, 16);
+    fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
+  }
   copyName(trimmedColumn(line, 18, 16), &entry.pilot);
   copyName(trimmedColumn(line, 35, 16), &entry.knight);
   entry.bouts = figure16<52, 3>(line);
@@ -131,23 +218,88 @@ void readUnrankedLine(std::string_view line, EntryRecord& entry) {
   entry.recordExtra = -1;
 }
 
+// The bouts of a wide line with the hundreds that its corrections add back.
+int16_t correctedWideBouts(std::string_view line, std::string_view ownerColumn, const CorrectionIndex& corrections) {
+  int16_t bouts = figure16<61, 2>(line);
+  if (corrections.firstOfName.count == 0) return bouts;
+  forEachCorrection(corrections, ownerColumn, trimmedColumn(line, 23, 18), [&bouts](const BonusRecord& bonus) {
+    bouts = add16(bouts, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.boutsWraps))));
+  });
+  return bouts;
+}
+
 // The table-line layouts, tried in order; false when the line is none of them.
 bool readTableLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
-  if (passesAll<kWideTests>(line)) {
-    readWideLine(line, corrections, entry);
-  } else if (passesAll<kStandardTests>(line)) {
-    readStandardLine(line, entry);
-  } else if (passesAll<kUnrankedTests>(line)) {
-    readUnrankedLine(line, entry);
-  } else {
-    return false;
-  }
+  const TableLayout layout = tableLayoutOf(line);
+  if (layout == TableLayout::kNone) return false;
+  readTableLine(line, layout, corrections, &entry);
   return true;
 }
 
 }  // namespace
 
-bool isWideLine(std::string_view line) { return passesAll<kWideTests>(line); }
+TableLayout tableLayoutOf(std::string_view line) {
+  if (passesAll<kWideTests, 59>(line)) return TableLayout::kWide;
+  if (passesAll<kStandardTests, 55>(line)) return TableLayout::kStandard;
+  if (passesAll<kUnrankedTests, 55>(line)) return TableLayout::kUnranked;
+  return TableLayout::kNone;
+}
+
+void readTableLine(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                   EntryRecord* entry) {
+  switch (layout) {
+    case TableLayout::kWide: readWideLine<true>(line, corrections, *entry); break;
+    case TableLayout::kStandard: readStandardLine<true>(line, *entry); break;
+    case TableLayout::kUnranked: readUnrankedLine<true>(line, *entry); break;
+    case TableLayout::kNone: break;
+  }
+}
+
+void readTableLineBesidesOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                               EntryRecord* entry) {
+  switch (layout) {
+    case TableLayout::kWide: readWideLine<false>(line, corrections, *entry); break;
+    case TableLayout::kStandard: readStandardLine<false>(line, *entry); break;
+    case TableLayout::kUnranked: readUnrankedLine<false>(line, *entry); break;
+    case TableLayout::kNone: break;
+  }
+}
+
+TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                              bool withPilot, KeyNames* names) {
+  TableLineKey key;
+  switch (layout) {
+    case TableLayout::kWide: {
+      const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
+      fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &names->owner);
+      key.owner = names->owner;
+      if (withPilot) {
+        const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
+        fitColumn<16>(pilotColumn.data(), pilotColumn.size(), &names->pilot);
+        key.pilot = names->pilot;
+      }
+      key.bouts = correctedWideBouts(line, ownerColumn, corrections);
+      break;
+    }
+    case TableLayout::kStandard:
+      key.owner = trimmedColumn(line, 6, 14);
+      if (withPilot && !(line[1] == '\x8E' && line[2] == '\x80')) key.pilot = trimmedColumn(line, 21, 16);
+      key.bouts = figure16<55, 3>(line);
+      break;
+    case TableLayout::kUnranked: {
+      const std::string_view ownerColumn = trimmedColumn(line, 1, 16);
+      fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &names->owner);
+      key.owner = names->owner;
+      if (withPilot) key.pilot = trimmedColumn(line, 18, 16);
+      key.bouts = figure16<52, 3>(line);
+      break;
+    }
+    case TableLayout::kNone: break;
+  }
+  return key;
+}
+
+bool isWideLine(std::string_view line) { return passesAll<kWideTests, 59>(line); }
 
 WideLineKey wideLineCorrectionKey(std::string_view line) {
   return WideLineKey{trimTrailingBlanks(cutColumn(line, 6, 16)), trimTrailingBlanks(cutColumn(line, 23, 18))};

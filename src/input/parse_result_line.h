@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/bonus_record.h"
 #include "core/entry_record.h"
 #include "input/correction_index.h"
+#include "input/table_layouts.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
@@ -55,6 +57,38 @@ struct ParseContext {
 /// other line.
 bool parseResultLine(std::string_view line, const ParseContext& context, EntryParserState& state,
                      TextStream* currentStream, EntryRecord* entry);
+
+/// The table-line layout that a line (as `parseResultLine` takes it) passes.
+TableLayout tableLayoutOf(std::string_view line);
+
+/// The fields of a table line of `layout` into `*entry`, as `parseResultLine`
+/// reads them (corrections applied), reusing the storage of its names.
+void readTableLine(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                   EntryRecord* entry);
+
+/// The same, but for the owner, which `*entry` holds already (the owner that
+/// `readTableLineKey` gave).
+void readTableLineBesidesOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                               EntryRecord* entry);
+
+/// Storage for the names of a `TableLineKey` that a layout fits: kept from
+/// line to line.
+struct KeyNames {
+  std::string owner;
+  std::string pilot;
+};
+
+/// What the merge of a table line needs before the rest of it is read: the
+/// owner and (`withPilot`) the pilot as the entry holds them (views into the
+/// line or into `KeyNames`; the pilot is empty when not asked for), and the
+/// bouts with the corrections applied.
+struct TableLineKey {
+  std::string_view owner;
+  std::string_view pilot;
+  int16_t bouts = 0;
+};
+TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                              bool withPilot, KeyNames* names);
 
 /// True when `line` is a wide line.
 bool isWideLine(std::string_view line);

@@ -4,6 +4,7 @@
 
 #include "core/entry_record.h"
 #include "input/parse_result_line.h"
+#include "input/quoted_entry.h"
 #include "text/line_bytes.h"
 #include "text/text_stream.h"
 
@@ -38,6 +39,27 @@ void readEntries(TextStream& stream, const ParseContext& context, EntryParserSta
       built(entry);
     } else if (state.quotedState == before) {
       watch.untaken(text);
+    }
+  }
+}
+
+/// Reads a result file as `readEntries` does, but hands each table line to
+/// `tableLine(text, layout)` unread, for the caller to read what it needs of
+/// it, and each quoted entry, finished, to `built(entry)`.
+template <typename TableLine, typename Built>
+void readEntriesByLayout(TextStream& stream, const ParseContext& context, EntryParserState& state,
+                         TableLine tableLine, Built built) {
+  std::string_view piece;
+  std::size_t textLength;
+  while (stream.readPiece(&piece, &textLength)) {
+    const std::string_view text = piece.substr(0, textLength);
+    const TableLayout layout = tableLayoutOf(text);
+    if (layout != TableLayout::kNone) {
+      // A table line ends any quoted entry under way; that entry is lost.
+      if (state.quotedState != QuotedState::kNoEntry) abandonQuotedEntry(state);
+      tableLine(text, layout);
+    } else if (context.readQuotedEntries) {
+      if (std::optional<EntryRecord> quoted = parseQuotedLine(text, state, &stream)) built(*quoted);
     }
   }
 }

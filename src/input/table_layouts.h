@@ -8,6 +8,9 @@
 
 namespace piyomaru {
 
+/// The table-line layouts in the order they are tried, and none.
+enum class TableLayout : unsigned char { kNone, kWide, kStandard, kUnranked };
+
 // Column tests. Every test names one byte column counted from 0 and the
 // kinds of byte it accepts; a line too short to reach the column fails it.
 // A byte's kinds are looked up in one table, so a test is one load and one
