@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,28 @@ struct DeferredLines {
   std::vector<int32_t> lineOf;     ///< per table slot: its line in `lines`, or -1
 };
 
+/// Makes room for the lines of a table of `slots` slots.
+void growDeferredLines(DeferredLines& deferred, std::size_t slots);
+
 /// Keeps `line`, a table line of `layout`, as the value of table slot `slot`
 /// (of a table of `slots` slots), in place of any line kept for it. True
 /// when the lines kept have reached their most and must be settled.
-bool deferLine(DeferredLines& deferred, int32_t slot, std::size_t slots, std::string_view line, TableLayout layout);
+inline bool deferLine(DeferredLines& deferred, int32_t slot, std::size_t slots, std::string_view line,
+                      TableLayout layout) {
+  if (deferred.lineOf.size() < slots) growDeferredLines(deferred, slots);
+  int32_t& lineOf = deferred.lineOf[static_cast<std::size_t>(slot)];
+  if (lineOf < 0) lineOf = static_cast<int32_t>(deferred.count++);
+  DeferredLines::Line& kept = deferred.lines[static_cast<std::size_t>(lineOf)];
+  // A table line has more than 70 bytes: its first 64 and the 16 that end
+  // what is kept of it cover it all, in two copies of a fixed size.
+  const std::size_t length = line.size() < DeferredLines::kLineBytes ? line.size() : DeferredLines::kLineBytes;
+  std::memcpy(kept.bytes, line.data(), 64);
+  std::memcpy(kept.bytes + length - 16, line.data() + length - 16, 16);
+  kept.length = static_cast<uint8_t>(length);
+  kept.slot = slot;
+  kept.layout = layout;
+  return deferred.count >= DeferredLines::kMostLines;
+}
 
 /// Forgets the line kept for `slot`, if any: the slot has been given another
 /// value, or removed.

@@ -66,7 +66,7 @@ KeyMerge mergeKey(EntryTable& table, std::string_view owner, std::string_view pi
                   bool byPilot) {
   const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
     const EntryRecord& held = table.slots[candidate];
-    return held.owner == owner && (!byPilot || held.pilot == pilot);
+    return sameName(held.owner, owner) && (!byPilot || sameName(held.pilot, pilot));
   });
   if (slot >= 0) {
     if (passes) return KeyMerge{slot, true};

@@ -36,13 +36,19 @@ inline uint32_t ownerMark(std::string_view owner) {
   return (x * 0x9E3779B1u) >> 16;
 }
 
+/// False when no correction names `owner`: most owners have none, and are
+/// told so by one bit.
+inline bool mayHaveCorrections(const CorrectionIndex& index, std::string_view owner) {
+  if (index.firstOfName.count == 0) return false;
+  const uint32_t mark = ownerMark(owner);
+  return (index.ownerMarks[mark / 64] >> (mark % 64) & 1) != 0;
+}
+
 /// Calls `apply(record)` for every correction whose owner and pilot are
 /// `owner` and `pilot` (the same bytes), in table order.
 template <typename Apply>
 void forEachCorrection(const CorrectionIndex& index, std::string_view owner, std::string_view pilot, Apply apply) {
-  if (index.firstOfName.count == 0) return;
-  const uint32_t mark = ownerMark(owner);
-  if ((index.ownerMarks[mark / 64] >> (mark % 64) & 1) == 0) return;
+  if (!mayHaveCorrections(index, owner)) return;
   const BonusTable& table = *index.table;
   int32_t i = findName(index.firstOfName, hashName(pilot, hashName(owner)), [&](int32_t candidate) {
     return table[candidate].owner == owner && table[candidate].pilot == pilot;

@@ -221,7 +221,8 @@ void readUnrankedLine(std::string_view line, EntryRecord& entry) {
 // The bouts of a wide line with the hundreds that its corrections add back.
 int16_t correctedWideBouts(std::string_view line, std::string_view ownerColumn, const CorrectionIndex& corrections) {
   int16_t bouts = figure16<61, 2>(line);
-  if (corrections.firstOfName.count == 0) return bouts;
+  // The pilot column is trimmed only for an owner that has corrections.
+  if (!mayHaveCorrections(corrections, ownerColumn)) return bouts;
   forEachCorrection(corrections, ownerColumn, trimmedColumn(line, 23, 18), [&bouts](const BonusRecord& bonus) {
     bouts = add16(bouts, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.boutsWraps))));
   });

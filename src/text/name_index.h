@@ -38,6 +38,22 @@ inline uint32_t hashName(std::string_view name, uint32_t seed = 0) {
   return static_cast<uint32_t>(h >> 32);
 }
 
+/// True when two names are the same bytes. Names are short: one of 8 to 16
+/// bytes is told by two overlapping eight-byte words, without a call.
+inline bool sameName(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16) {
+    uint64_t a1, a2, b1, b2;
+    std::memcpy(&a1, a.data(), 8);
+    std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&a2, a.data() + n - 8, 8);
+    std::memcpy(&b2, b.data() + n - 8, 8);
+    return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+  }
+  return n == 0 || std::memcmp(a.data(), b.data(), n) == 0;
+}
+
 /// An open-addressing index from name hashes to numbers (table slots, record
 /// positions). It keeps a number with the hash of its name and nothing else:
 /// when a hash matches, the caller tells whether the number's name is the
