@@ -3,11 +3,76 @@
 #include <algorithm>
 
 namespace piyomaru {
+namespace {
 
-void growDeferredLines(DeferredLines& deferred, std::size_t slots) {
+void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
+  const std::size_t at = deferred.merged++;
+  DeferredLines::Line& line = deferred.lines[at];
+  const KeyMerge merged = mergeKey(table, std::string_view(line.owner, line.ownerLength),
+                                   std::string_view(line.pilot, line.pilotLength), line.hash, line.passes, byPilot);
+  line.slot = merged.kept ? merged.slot : -1;
+  if (merged.slot < 0) return;
+  // A gap that the removal leaves is closed when the lines are settled.
+  if (deferred.lineOf.size() < table.slots.size())
+    deferred.lineOf.resize(std::max(table.slots.size(), deferred.lineOf.size() * 2), -1);
+  deferred.lineOf[static_cast<std::size_t>(merged.slot)] = merged.kept ? static_cast<int32_t>(at) : -1;
+}
+
+// A name of at most 16 bytes copied in two overlapping moves of a fixed size.
+void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint8_t* length) {
+  const std::size_t n = name.size();
+  *length = static_cast<uint8_t>(n);
+  const char* from = name.data();
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace
+
+DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout) {
   // Left uninitialised: each line is written before it is read.
   if (!deferred.lines) deferred.lines.reset(new DeferredLines::Line[DeferredLines::kMostLines]);
-  deferred.lineOf.resize(std::max(slots, deferred.lineOf.size() * 2), -1);
+  DeferredLines::Line& kept = deferred.lines[deferred.count];
+  // A table line has more than 70 bytes: its first 64 and the 16 that end
+  // what is kept of it cover it all, in two copies of a fixed size.
+  const std::size_t length = std::min(line.size(), DeferredLines::kLineBytes);
+  std::memcpy(kept.bytes, line.data(), 64);
+  std::memcpy(kept.bytes + length - 16, line.data() + length - 16, 16);
+  kept.length = static_cast<uint8_t>(length);
+  kept.layout = layout;
+  return kept;
+}
+
+bool keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+              uint32_t hash, bool passes, bool byPilot) {
+  DeferredLines::Line& kept = deferred.lines[deferred.count];
+  keepName(owner, kept.owner, &kept.ownerLength);
+  keepName(pilot, kept.pilot, &kept.pilotLength);
+  kept.hash = hash;
+  kept.passes = passes;
+  kept.slot = -1;
+  prefetchName(table.index, hash);
+  ++deferred.count;
+  if (deferred.count - deferred.merged > DeferredLines::kCellLead) {
+    // A line kept earlier: its index cell has arrived by now; fetch the
+    // slot that its hash points at.
+    const int32_t slot = peekName(table.index, deferred.lines[deferred.count - 1 - DeferredLines::kCellLead].hash);
+    if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size())
+      __builtin_prefetch(&table.slots[static_cast<std::size_t>(slot)]);
+  }
+  if (deferred.count - deferred.merged > DeferredLines::kMergeLead) mergeLine(deferred, table, byPilot);
+  return deferred.count == DeferredLines::kMostLines;
+}
+
+void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot) {
+  while (deferred.merged < deferred.count) mergeLine(deferred, table, byPilot);
 }
 
 }  // namespace piyomaru

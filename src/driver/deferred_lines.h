@@ -8,53 +8,59 @@
 #include <vector>
 
 #include "driver/entry_table.h"
+#include "driver/settings.h"
 #include "input/correction_index.h"
 #include "input/parse_result_line.h"
+#include "text/fit_name.h"
 
 namespace piyomaru {
 
-/// Table lines that the merge has placed by their key alone, kept as they
-/// stand until the rest of each is read into its slot. A later line of the
-/// same slot takes the earlier one's place, so a line that a later one
-/// replaces is never read further. At most one line is kept per slot of
-/// the table, and at most `kMostLines` in all: the memory follows the
-/// table, never the input.
+/// Table lines on their way into the table, merged by their key alone: each
+/// line is kept as it stands, with its key, in the order of the file. Its
+/// merge by key comes a few lines after it was read (meanwhile the index cell
+/// and the table slot that the merge needs are fetched into the cache), one
+/// by one in the order of the lines, exactly as if each were merged at once.
+/// The rest of a line is read into its slot when the lines are settled (at
+/// the end of the file, or when `kMostLines` are kept): a line whose key a
+/// later line took over before then is never read further. The memory is
+/// that of `kMostLines` lines, whatever the input.
 struct DeferredLines {
   static constexpr std::size_t kLineBytes = 80;  ///< every column that a layout reads lies within them
+  static constexpr std::size_t kNameBytes = 16;  ///< no key name of a table line is longer
   static constexpr std::size_t kMostLines = 8192;
+  static constexpr std::size_t kCellLead = 2;  ///< lines from fetching the index cell to fetching the slot
+  static constexpr std::size_t kMergeLead = 4;  ///< lines from reading a line to its merge
   struct Line {
     char bytes[kLineBytes];
-    int32_t slot;
+    char owner[kNameBytes];
+    char pilot[kNameBytes];
+    uint32_t hash;   ///< of the merge key
+    int32_t slot;    ///< once merged: the slot whose value it is, or -1
+    uint8_t length;  ///< of `bytes` in use
+    uint8_t ownerLength, pilotLength;
     TableLayout layout;
-    uint8_t length;
+    bool passes;     ///< the filters take it
   };
   std::unique_ptr<Line[]> lines;  ///< room for `kMostLines`, made on first use
-  std::size_t count = 0;           ///< of `lines` in use
-  std::vector<int32_t> lineOf;     ///< per table slot: its line in `lines`, or -1
+  std::size_t count = 0;          ///< lines kept
+  std::size_t merged = 0;         ///< of them, merged by key
+  std::vector<int32_t> lineOf;    ///< per table slot: the line kept as its value, or -1
+  FitCache fits;                  ///< over-long names fitted before
 };
 
-/// Makes room for the lines of a table of `slots` slots.
-void growDeferredLines(DeferredLines& deferred, std::size_t slots);
+/// The next line to keep: `line`, a table line of `layout`, copied in; the
+/// caller sets its key and then calls `keepLine`.
+DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout);
 
-/// Keeps `line`, a table line of `layout`, as the value of table slot `slot`
-/// (of a table of `slots` slots), in place of any line kept for it. True
-/// when the lines kept have reached their most and must be settled.
-inline bool deferLine(DeferredLines& deferred, int32_t slot, std::size_t slots, std::string_view line,
-                      TableLayout layout) {
-  if (deferred.lineOf.size() < slots) growDeferredLines(deferred, slots);
-  int32_t& lineOf = deferred.lineOf[static_cast<std::size_t>(slot)];
-  if (lineOf < 0) lineOf = static_cast<int32_t>(deferred.count++);
-  DeferredLines::Line& kept = deferred.lines[static_cast<std::size_t>(lineOf)];
-  // A table line has more than 70 bytes: its first 64 and the 16 that end
-  // what is kept of it cover it all, in two copies of a fixed size.
-  const std::size_t length = line.size() < DeferredLines::kLineBytes ? line.size() : DeferredLines::kLineBytes;
-  std::memcpy(kept.bytes, line.data(), 64);
-  std::memcpy(kept.bytes + length - 16, line.data() + length - 16, 16);
-  kept.length = static_cast<uint8_t>(length);
-  kept.slot = slot;
-  kept.layout = layout;
-  return deferred.count >= DeferredLines::kMostLines;
-}
+/// Keeps the line that `nextLine` gave, with its key (names of at most
+/// `kNameBytes` bytes) and the filters' word; merges the line whose turn
+/// has come. True when the lines kept have reached their most and must be
+/// settled. Throws RunAbort when the table would pass its size limit.
+bool keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+              uint32_t hash, bool passes, bool byPilot);
+
+/// Merges every kept line that waits for its merge. Throws as `keepLine`.
+void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot);
 
 /// Forgets the line kept for `slot`, if any: the slot has been given another
 /// value, or removed.
@@ -62,21 +68,36 @@ inline void forgetLine(DeferredLines& deferred, int32_t slot) {
   if (static_cast<std::size_t>(slot) < deferred.lineOf.size()) deferred.lineOf[static_cast<std::size_t>(slot)] = -1;
 }
 
-/// Reads every line kept into its slot, each through `finish(entry)` after;
-/// none is kept after it.
+/// Reads every merged line that is still its slot's value into that slot,
+/// each through `finish(entry)` after, and closes the gaps of a sparse table;
+/// no line is kept after it. Every kept line must have been merged.
 template <typename Finish>
-void settleLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, Finish finish) {
+void settleLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, bool byPilot,
+                 Finish finish) {
   for (std::size_t i = 0; i < deferred.count; ++i) {
+    // The slot of a later line is fetched while this one is read, and the
+    // names it holds once the slot has come.
+    if (i + 8 < deferred.count && deferred.lines[i + 8].slot >= 0)
+      __builtin_prefetch(&table.slots[static_cast<std::size_t>(deferred.lines[i + 8].slot)], 1);
+    if (i + 4 < deferred.count && deferred.lines[i + 4].slot >= 0) {
+      const EntryRecord& later = table.slots[static_cast<std::size_t>(deferred.lines[i + 4].slot)];
+      __builtin_prefetch(later.pilot.data(), 1);
+      __builtin_prefetch(later.knight.data(), 1);
+    }
     const DeferredLines::Line& line = deferred.lines[i];
+    if (line.slot < 0) continue;
     int32_t& lineOf = deferred.lineOf[static_cast<std::size_t>(line.slot)];
     if (lineOf != static_cast<int32_t>(i)) continue;
     lineOf = -1;
     EntryRecord& entry = table.slots[static_cast<std::size_t>(line.slot)];
     // The merge gave the slot its owner (the same bytes for every line of its key).
-    readTableLineBesidesOwner(std::string_view(line.bytes, line.length), line.layout, corrections, &entry);
+    readTableLineBesidesOwner(std::string_view(line.bytes, line.length), line.layout, corrections, &entry,
+                              deferred.fits);
     finish(entry);
   }
   deferred.count = 0;
+  deferred.merged = 0;
+  if (isSparse(table)) compactAndReindex(table, byPilot);
 }
 
 }  // namespace piyomaru

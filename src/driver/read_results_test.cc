@@ -62,6 +62,11 @@ TEST(ReadResults, AnOverflowingTableEndsTheRunBeforeALaterFormulaFailure) {
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_NE(r.err.find(sjis<"えんとりーが多すぎるよ(T_T) - 最大 32768 件">), std::string::npos) << r.err.substr(r.err.size() - 200);
 
+  // Merged by key (a formula that cannot fail), the table overflows at the same line.
+  RunResult byKey = run(fs, {"-Enone", "many.txt"});
+  EXPECT_EQ(byKey.status, kExitFailure);
+  EXPECT_EQ(byKey.err, r.err);
+
   // Without the overflow, the formula failure ends it.
   FakeFileSystem few;
   few.addFile("few.txt", standardLine("A", "P", "K") + standardLine("late", "P", "K", "  0  0 1--"));

@@ -42,12 +42,12 @@ void mergeBuilt(RunState& run, MergeQueue& queue, EntryRecord& entry) {
 
 // The lines of a result file merged by key as they are read: a table line's
 // owner (and pilot, where the merge or the filters need it) and bouts are
-// read at once, the rest of it at the end of the file, and only for the
-// lines that no later line of the file replaces. Quoted entries, read whole,
-// merge at once. The table changes line by line as the merge of whole
-// entries changes it (its limit is reached at the same line); only when the
-// formula cannot fail and nothing is told line by line may the rest of the
-// reading wait.
+// read at once, the rest of it later, and only for the lines that no later
+// line replaces by then. Quoted entries, read whole, merge at once, after
+// the table lines before them. The table changes line by line as the merge
+// of whole entries changes it (its limit is reached at the same line); only
+// when the formula cannot fail and nothing is told line by line may the
+// rest of the reading wait.
 void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& context) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
@@ -57,17 +57,13 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
   auto finish = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
   };
-  auto settle = [&] { settleLines(deferred, table, context.corrections, finish); };
-  // A removal may leave the table sparse: the kept lines go to their slots
-  // before the slots move.
-  auto removed = [&](int32_t slot) {
-    forgetLine(deferred, slot);
-    if (!isSparse(table)) return;
-    settle();
-    compactAndReindex(table, byPilot);
+  auto settle = [&] {
+    mergeKeptLines(deferred, table, byPilot);
+    settleLines(deferred, table, context.corrections, byPilot, finish);
   };
-  KeyNames names;
+  KeyNames& names = run.keyNames;
   auto tableLine = [&](std::string_view line, TableLayout layout) {
+    nextLine(deferred, line, layout);
     TableLineKey key = readTableLineKey(line, layout, context.corrections, withPilot, &names);
     if (s.trimNames) {
       key.owner = trimTrailingBlanks(key.owner);
@@ -75,26 +71,26 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     }
     const bool passes = filterFailure(key.bouts, key.pilot, s) == FilterFailure::kNone;
     const uint32_t ownerHash = hashName(key.owner);
-    const KeyMerge merged =
-        mergeKey(table, key.owner, key.pilot, byPilot ? hashName(key.pilot, ownerHash) : ownerHash, passes, byPilot);
-    if (merged.kept) {
-      if (deferLine(deferred, merged.slot, table.slots.size(), line, layout)) settle();
-    } else if (merged.slot >= 0) {
-      removed(merged.slot);
-    }
+    const uint32_t hash = byPilot ? hashName(key.pilot, ownerHash) : ownerHash;
+    if (keepLine(deferred, table, key.owner, key.pilot, hash, passes, byPilot)) settle();
   };
   auto built = [&](EntryRecord& entry) {
+    mergeKeptLines(deferred, table, byPilot);
     finish(entry);
     const bool passes = filterFailure(entry, s) == FilterFailure::kNone;
     const KeyMerge merged = mergeKey(table, entry.owner, entry.pilot, mergeKeyHash(entry, byPilot), passes, byPilot);
-    if (merged.kept) {
-      forgetLine(deferred, merged.slot);
-      table.slots[static_cast<std::size_t>(merged.slot)] = std::move(entry);
-    } else if (merged.slot >= 0) {
-      removed(merged.slot);
-    }
+    if (merged.slot < 0) return;
+    forgetLine(deferred, merged.slot);
+    if (merged.kept) table.slots[static_cast<std::size_t>(merged.slot)] = std::move(entry);
   };
-  readEntriesByLayout(stream, context, run.parser, tableLine, built);
+  try {
+    readEntriesByLayout(stream, context, run.parser, tableLine, built);
+  } catch (...) {
+    // The lines read before the failure merge first (a table that
+    // overflows ends the run first).
+    mergeKeptLines(deferred, table, byPilot);
+    throw;
+  }
   settle();
 }
 

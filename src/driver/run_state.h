@@ -25,7 +25,8 @@ struct RunState {
   LocaleTextConverter names{io.localeUtf8};  ///< file names and arguments as messages quote them
   bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
   int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
-  DeferredLines deferred = {};         ///< table lines merged by key, read on at the end of their file
+  DeferredLines deferred = {};         ///< table lines merged by key, read on later
+  KeyNames keyNames = {};              ///< storage for the key names of the line being read
 };
 
 /// A file name or argument as a message quotes it: in code page 932.

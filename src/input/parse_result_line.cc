@@ -165,16 +165,26 @@ void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::str
 
 // The readers fill every field that a line gives into an entry whose names
 // may hold earlier texts: assigning keeps their storage.
+// A trimmed name column fitted to `width`, through `cache` where there is one.
+template <int width>
+void fitTrimmed(std::string_view column, std::string* out, FitCache* cache) {
+  if (cache) {
+    fitColumn<width>(column.data(), column.size(), out, *cache);
+  } else {
+    fitColumn<width>(column.data(), column.size(), out);
+  }
+}
+
 // With `withOwner` false, the owner is left as the entry holds it.
 template <bool withOwner>
-void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
+void readWideLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry,
+                  FitCache* cache = nullptr) {
   const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
   const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
   // Every name column of a wide line has 16 bytes of the line from its start.
-  if constexpr (withOwner) fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
-  fitColumn<16>(pilotColumn.data(), pilotColumn.size(), &entry.pilot);
-  const std::string_view knightColumn = trimmedColumn(line, 42, 18);
-  fitColumn<16>(knightColumn.data(), knightColumn.size(), &entry.knight);
+  if constexpr (withOwner) fitTrimmed<14>(ownerColumn, &entry.owner, cache);
+  fitTrimmed<16>(pilotColumn, &entry.pilot, cache);
+  fitTrimmed<16>(trimmedColumn(line, 42, 18), &entry.knight, cache);
   entry.bouts = figure16<61, 2>(line);
   entry.wins = figure16<64, 2>(line);
   // The grade character: "0" to "9" are 0 to 9, "A" to "Z" are 10 to 35.
@@ -204,11 +214,8 @@ void readStandardLine(std::string_view line, EntryRecord& entry) {
 }
 
 template <bool withOwner>
-void readUnrankedLine(std::string_view line, EntryRecord& entry) {
-  if constexpr (withOwner) {
-    const std::string_view ownerColumn = trimmedColumn(line, 1, 16);
-    fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &entry.owner);
-  }
+void readUnrankedLine(std::string_view line, EntryRecord& entry, FitCache* cache = nullptr) {
+  if constexpr (withOwner) fitTrimmed<14>(trimmedColumn(line, 1, 16), &entry.owner, cache);
   copyName(trimmedColumn(line, 18, 16), &entry.pilot);
   copyName(trimmedColumn(line, 35, 16), &entry.knight);
   entry.bouts = figure16<52, 3>(line);
@@ -257,9 +264,9 @@ void readTableLine(std::string_view line, TableLayout layout, const CorrectionIn
 }
 
 void readTableLineBesidesOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
-                               EntryRecord* entry) {
+                               EntryRecord* entry, FitCache& cache) {
   switch (layout) {
-    case TableLayout::kWide: readWideLine<false>(line, corrections, *entry); break;
+    case TableLayout::kWide: readWideLine<false>(line, corrections, *entry, &cache); break;
     case TableLayout::kStandard: readStandardLine<false>(line, *entry); break;
     case TableLayout::kUnranked: readUnrankedLine<false>(line, *entry); break;
     case TableLayout::kNone: break;
@@ -272,11 +279,10 @@ TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const C
   switch (layout) {
     case TableLayout::kWide: {
       const std::string_view ownerColumn = trimmedColumn(line, 6, 16);
-      fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &names->owner);
+      fitTrimmed<14>(ownerColumn, &names->owner, &names->fits);
       key.owner = names->owner;
       if (withPilot) {
-        const std::string_view pilotColumn = trimmedColumn(line, 23, 18);
-        fitColumn<16>(pilotColumn.data(), pilotColumn.size(), &names->pilot);
+        fitTrimmed<16>(trimmedColumn(line, 23, 18), &names->pilot, &names->fits);
         key.pilot = names->pilot;
       }
       key.bouts = correctedWideBouts(line, ownerColumn, corrections);
@@ -288,8 +294,7 @@ TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const C
       key.bouts = figure16<55, 3>(line);
       break;
     case TableLayout::kUnranked: {
-      const std::string_view ownerColumn = trimmedColumn(line, 1, 16);
-      fitColumn<14>(ownerColumn.data(), ownerColumn.size(), &names->owner);
+      fitTrimmed<14>(trimmedColumn(line, 1, 16), &names->owner, &names->fits);
       key.owner = names->owner;
       if (withPilot) key.pilot = trimmedColumn(line, 18, 16);
       key.bouts = figure16<52, 3>(line);

@@ -9,6 +9,7 @@
 #include "core/entry_record.h"
 #include "input/correction_index.h"
 #include "input/table_layouts.h"
+#include "text/fit_name.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
@@ -68,14 +69,16 @@ void readTableLine(std::string_view line, TableLayout layout, const CorrectionIn
 
 /// The same, but for the owner, which `*entry` holds already (the owner that
 /// `readTableLineKey` gave).
+/// Over-long names are fitted through `cache`.
 void readTableLineBesidesOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
-                               EntryRecord* entry);
+                               EntryRecord* entry, FitCache& cache);
 
 /// Storage for the names of a `TableLineKey` that a layout fits: kept from
 /// line to line.
 struct KeyNames {
   std::string owner;
   std::string pilot;
+  FitCache fits;  ///< over-long names fitted before
 };
 
 /// What the merge of a table line needs before the rest of it is read: the

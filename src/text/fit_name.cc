@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "text/half_width.h"
+#include "text/name_index.h"
 #include "text/sjis.h"
 
 namespace piyomaru {
@@ -113,6 +114,24 @@ void fitOverlongName(int width, std::string_view name, std::string* out) {
   out->resize(w);
   std::memcpy(out->data(), chosen.data(), chosen.size());
   std::memset(out->data() + chosen.size(), ' ', w - chosen.size());
+}
+
+void fitOverlongNameCached(int width, std::string_view name, std::string* out, FitCache& cache) {
+  if (width <= 0 || width > 16 || name.size() > FitCache::kLongest) {
+    fitOverlongName(width, name, out);
+    return;
+  }
+  if (!cache.cells) cache.cells = std::make_unique<FitCache::Cell[]>(FitCache::kCells);
+  FitCache::Cell& cell = cache.cells[(hashName(name) ^ static_cast<uint32_t>(width)) % FitCache::kCells];
+  if (cell.width == width && cell.length == name.size() && std::memcmp(cell.name, name.data(), name.size()) == 0) {
+    out->assign(cell.fitted, static_cast<std::size_t>(width));
+    return;
+  }
+  fitOverlongName(width, name, out);
+  cell.width = static_cast<uint8_t>(width);
+  cell.length = static_cast<uint8_t>(name.size());
+  std::memcpy(cell.name, name.data(), name.size());
+  std::memcpy(cell.fitted, out->data(), out->size());
 }
 
 std::string fitName(int width, std::string_view name) {

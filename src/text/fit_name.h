@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -64,12 +65,45 @@ inline void fitColumn(const char* column, std::size_t length, std::string* out) 
   fitName(width, std::string_view(column, length), out);
 }
 
+/// Over-long names fitted before, by their bytes: a name column that is
+/// too long for its width mostly holds a name that other lines hold too
+/// (the knight kinds above all), and its half-width form is worked out once.
+/// Direct-mapped: a name whose cell another name took is fitted afresh.
+struct FitCache {
+  static constexpr std::size_t kCells = 512;
+  static constexpr std::size_t kLongest = 18;  ///< the widest name column
+  struct Cell {
+    uint8_t width = 0;  ///< 0 in an empty cell
+    uint8_t length = 0;
+    char name[kLongest];
+    char fitted[16];
+  };
+  std::unique_ptr<Cell[]> cells;  ///< made on first use
+};
+
+/// fitColumn, with over-long names of at most `FitCache::kLongest` bytes
+/// looked up in (and added to) `cache`.
+template <int width>
+inline void fitColumn(const char* column, std::size_t length, std::string* out, FitCache& cache);
+
 /// `name` as it is into `*out`, reusing its storage: one resize and a copy
 /// (inline for the name columns that are taken as they stand).
 inline void copyName(std::string_view name, std::string* out) {
   out->resize(name.size());
   // An empty view may hold no pointer at all, which memcpy must never be given.
   if (!name.empty()) std::memcpy(out->data(), name.data(), name.size());
+}
+
+/// fitOverlongName through `cache`, for a name of at most `FitCache::kLongest` bytes.
+void fitOverlongNameCached(int width, std::string_view name, std::string* out, FitCache& cache);
+
+template <int width>
+inline void fitColumn(const char* column, std::size_t length, std::string* out, FitCache& cache) {
+  if (length > static_cast<std::size_t>(width) && length <= FitCache::kLongest) {
+    fitOverlongNameCached(width, std::string_view(column, length), out, cache);
+    return;
+  }
+  fitColumn<width>(column, length, out);
 }
 
 }  // namespace piyomaru
