@@ -106,14 +106,15 @@ bool packTable(EntryTable& from, CompactTable* to, bool byPilot) {
   return true;
 }
 
-void unpackTable(CompactTable& from, EntryTable* to, bool byPilot) {
+void unpackTable(CompactTable& from, EntryTable* to) {
   *to = EntryTable();
   to->slots.reserve(static_cast<std::size_t>(from.liveCount));
   for (std::size_t i = 0; i < from.slots.size(); ++i) {
     if (from.removed[i]) continue;
     to->slots.emplace_back();
     unpackEntry(from.slots[i], &to->slots.back());
-    insertName(to->index, mergeKeyHash(to->slots.back(), byPilot), static_cast<int32_t>(to->slots.size() - 1));
+    // The slot keeps the hash of its merge key.
+    insertName(to->index, from.slots[i].hash, static_cast<int32_t>(to->slots.size() - 1));
   }
   to->removed.assign(to->slots.size(), 0);
   to->liveCount = static_cast<int32_t>(to->slots.size());

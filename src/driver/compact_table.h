@@ -36,6 +36,6 @@ bool packTable(EntryTable& from, CompactTable* to, bool byPilot);
 
 /// Moves the entries of `from` into `*to` (emptied first), in their order,
 /// leaving `from` empty.
-void unpackTable(CompactTable& from, EntryTable* to, bool byPilot);
+void unpackTable(CompactTable& from, EntryTable* to);
 
 }  // namespace piyomaru

@@ -67,7 +67,7 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
     mergeFolded(file, folded, byPilot, scratch);
     mergeFoldedCompact(file, compact, byPilot);
     EntryTable unpacked;
-    unpackTable(compact, &unpacked, byPilot);
+    unpackTable(compact, &unpacked);
 
     const std::vector<std::string> expected = contents(oneByOne);
     EXPECT_EQ(contents(folded), expected) << "seed " << seed;
@@ -77,6 +77,38 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
     // One by one, the table never held more entries than the fold says it
     // may append: what the size limit is judged by before a file is merged.
     EXPECT_LE(peak, startCount + file.appending) << "seed " << seed;
+  }
+}
+
+// An unpacked table finds every entry by its key again: merging it once
+// more replaces it in its place.
+TEST(CompactTable, UnpackedEntriesAreFoundByTheirKeys) {
+  for (const bool byPilot : {false, true}) {
+    SCOPED_TRACE(byPilot);
+    std::mt19937 random(byPilot ? 5 : 6);
+    EntryTable table;
+    for (int i = 0; i < 3000; ++i) {
+      EntryRecord e = randomEntry(random, 4000);
+      mergeEntry(table, e, mergeKeyHash(e, byPilot), e.bouts >= 5, byPilot);
+    }
+    EntryTable from = table;
+    const std::vector<std::string> expected = contents(table);
+    CompactTable compact;
+    ASSERT_TRUE(packTable(from, &compact, byPilot));
+    EntryTable unpacked;
+    unpackTable(compact, &unpacked);
+    for (std::size_t i = 0; i < unpacked.slots.size(); ++i) {
+      EntryRecord again = unpacked.slots[i];
+      again.bouts = static_cast<int16_t>(again.bouts + 1);
+      mergeEntry(unpacked, again, mergeKeyHash(again, byPilot), true, byPilot);
+    }
+    ASSERT_EQ(unpacked.liveCount, table.liveCount);
+    const std::vector<std::string> bumped = contents(unpacked);
+    ASSERT_EQ(bumped.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::size_t cut = expected[i].rfind('/');
+      EXPECT_EQ(bumped[i], expected[i].substr(0, cut + 1) + std::to_string(std::stoi(expected[i].substr(cut + 1)) + 1));
+    }
   }
 }
 

@@ -197,7 +197,7 @@ struct ReadAheadTable {
 
 // The run's table, for a file read in turn.
 EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
-  if (table.isCompact) unpackTable(table.compact, &run.table, run.settings.mergeByPilot);
+  if (table.isCompact) unpackTable(table.compact, &run.table);
   table.isCompact = false;
   return run.table;
 }
