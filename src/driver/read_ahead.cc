@@ -1,5 +1,6 @@
 #include "driver/read_ahead.h"
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
@@ -246,13 +247,36 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
   }
 }
 
+namespace {
+
+// How long a waiting thread keeps looking before it sleeps: longer than the
+// merging thread takes for the files in flight, so that in a steady stream
+// nobody sleeps.
+constexpr auto kSpinTime = std::chrono::milliseconds(5);
+
+// Looks for `ready()` until kSpinTime has gone by, giving way to any other
+// thread that could run meanwhile; true once it holds.
+template <typename Ready>
+bool spinFor(Ready ready) {
+  if (ready()) return true;
+  const auto start = std::chrono::steady_clock::now();
+  for (unsigned round = 1;; ++round) {
+    std::this_thread::yield();
+    if (ready()) return true;
+    if (round % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinTime) return false;
+  }
+}
+
+}  // namespace
+
 ReadAheadPool::ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, int workers,
                              std::size_t window)
     : setup_(setup),
       tasks_(tasks),
       window_(window),
       slots_(window),
-      slotTask_(window, std::numeric_limits<std::size_t>::max()) {
+      slotTask_(std::make_unique<std::atomic<std::size_t>[]>(window)) {
+  for (std::size_t i = 0; i < window; ++i) slotTask_[i].store(std::numeric_limits<std::size_t>::max());
   threads_.reserve(static_cast<std::size_t>(workers));
   try {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
@@ -267,50 +291,75 @@ ReadAheadPool::ReadAheadPool(const ReadAheadSetup& setup, const std::vector<Read
 ReadAheadPool::~ReadAheadPool() { stopWorkers(); }
 
 void ReadAheadPool::stopWorkers() {
+  stop_.store(true);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_.store(true);
   }
   workReady_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
+std::optional<std::size_t> ReadAheadPool::takeTask() {
+  std::size_t task = next_.load();
+  while (task < tasks_.size() && task < merged_.load() + window_) {
+    if (next_.compare_exchange_weak(task, task + 1)) return task;
+  }
+  return std::nullopt;
+}
+
 void ReadAheadPool::work() {
   NameIndex foldingIndex;
   for (;;) {
-    std::size_t task;
-    {
+    std::optional<std::size_t> task;
+    auto mayGoOn = [&] {
+      if (stop_.load() || next_.load() >= tasks_.size()) return true;
+      task = takeTask();
+      return task.has_value();
+    };
+    if (!spinFor(mayGoOn)) {
       std::unique_lock<std::mutex> lock(mutex_);
-      workReady_.wait(lock, [&] { return stop_.load() || next_ >= tasks_.size() || next_ < merged_ + window_; });
-      if (stop_.load() || next_ >= tasks_.size()) return;
-      task = next_++;
+      // Counted before the look under the lock: a release either sees this
+      // worker asleep or is seen by its look.
+      sleepingWorkers_.fetch_add(1);
+      workReady_.wait(lock, mayGoOn);
+      sleepingWorkers_.fetch_sub(1);
     }
-    const std::size_t slot = task % window_;
-    readFileAhead(setup_, tasks_[task], stop_, &slots_[slot], foldingIndex);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slotTask_[slot] = task;
+    if (!task) return;  // stopped, or every task is taken
+    const std::size_t slot = *task % window_;
+    readFileAhead(setup_, tasks_[*task], stop_, &slots_[slot], foldingIndex);
+    slotTask_[slot].store(*task);
+    if (mergerSleeping_.load()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+      }
+      readingDone_.notify_one();  // the merging thread alone waits for readings
     }
-    readingDone_.notify_one();  // the merging thread alone waits for readings
   }
 }
 
 FileReading& ReadAheadPool::reading(std::size_t i) {
   const std::size_t slot = i % window_;
-  std::unique_lock<std::mutex> lock(mutex_);
-  readingDone_.wait(lock, [&] { return slotTask_[slot] == i; });
+  auto ready = [&] { return slotTask_[slot].load() == i; };
+  if (!spinFor(ready)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    mergerSleeping_.store(true);
+    readingDone_.wait(lock, ready);
+    mergerSleeping_.store(false);
+  }
   return slots_[slot];
 }
 
 void ReadAheadPool::release(std::size_t i) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    merged_ = i + 1;
+  merged_.store(i + 1);
+  // One more task may be taken: one sleeping worker is woken, if any sleeps;
+  // a worker that is looking finds it itself.
+  if (sleepingWorkers_.load() > 0) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+    }
+    workReady_.notify_one();
   }
-  // One more task may be taken: one worker is woken, not every idle one,
-  // which would crowd the merging thread off the mutex.
-  workReady_.notify_one();
 }
 
 }  // namespace piyomaru

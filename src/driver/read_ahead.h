@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -86,6 +87,12 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
 /// each file's reading with `reading(i)` and hands it back with
 /// `release(i)`, in order (tasks read in turn included). Destroying the pool
 /// stops and joins the workers.
+///
+/// A thread that has to wait (a worker for a slot, the merging thread for a
+/// reading) looks again for a short while before it sleeps, and a thread
+/// wakes another only when that one sleeps: waking a sleeping thread costs
+/// the waker a system call, and the merging thread, which every file passes
+/// through, can afford none per file.
 class ReadAheadPool {
  public:
   /// Starts up to `workers` threads; fewer when the system gives fewer.
@@ -106,16 +113,22 @@ class ReadAheadPool {
  private:
   void work();
   void stopWorkers();
+  /// The next task a worker may take, or none (the window is full, or every
+  /// task is taken); takes it.
+  std::optional<std::size_t> takeTask();
 
   const ReadAheadSetup& setup_;
   const std::vector<ReadAheadTask>& tasks_;
   std::size_t window_;
   std::vector<FileReading> slots_;
-  std::vector<std::size_t> slotTask_;  ///< per slot: the task whose reading it holds, once ready
-  std::size_t next_ = 0;               ///< the next task to be taken by a worker
-  std::size_t merged_ = 0;             ///< tasks released by the merging thread
+  /// Per slot: the task whose reading it holds, once ready.
+  std::unique_ptr<std::atomic<std::size_t>[]> slotTask_;
+  std::atomic<std::size_t> next_{0};    ///< the next task to be taken by a worker
+  std::atomic<std::size_t> merged_{0};  ///< tasks released by the merging thread
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;
+  std::atomic<int> sleepingWorkers_{0};
+  std::atomic<bool> mergerSleeping_{false};
+  std::mutex mutex_;                     ///< for the sleepers alone
   std::condition_variable workReady_;    ///< a task may be taken, or stop
   std::condition_variable readingDone_;  ///< a slot became ready
   std::vector<std::thread> threads_;
