@@ -8,7 +8,7 @@
 namespace piyomaru {
 namespace {
 
-bool sameKey(const CompactEntry& a, const CompactEntry& b, bool byPilot) {
+bool sameKey(const CompactValue& a, const CompactEntry& b, bool byPilot) {
   return a.ownerName() == b.ownerName() && (!byPilot || a.pilotName() == b.pilotName());
 }
 
@@ -18,18 +18,23 @@ void compactSlots(CompactTable& table) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < table.slots.size(); ++i) {
     if (table.removed[i]) continue;
-    if (kept != i) table.slots[kept] = table.slots[i];
+    if (kept != i) {
+      table.slots[kept] = table.slots[i];
+      table.hashes[kept] = table.hashes[i];
+    }
     ++kept;
   }
   table.slots.resize(kept);
+  table.hashes.resize(kept);
   table.removed.assign(kept, 0);
   table.removedCount = 0;
   clearNames(table.index);
-  for (std::size_t i = 0; i < kept; ++i) insertName(table.index, table.slots[i].hash, static_cast<int32_t>(i));
+  for (std::size_t i = 0; i < kept; ++i) insertName(table.index, table.hashes[i], static_cast<int32_t>(i));
 }
 
 void clearTable(CompactTable& table) {
   table.slots.clear();
+  table.hashes.clear();
   table.removed.clear();
   clearNames(table.index);
   table.liveCount = 0;
@@ -40,10 +45,10 @@ void clearTable(CompactTable& table) {
 
 void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes, bool byPilot) {
   const int32_t slot = findName(table.index, entry.hash,
-                                [&](int32_t candidate) { return sameKey(table.slots[candidate], entry, byPilot); });
+                                [&](int32_t candidate) { return sameKey(table.slots[candidate].value, entry, byPilot); });
   if (slot >= 0) {
     if (passes) {
-      table.slots[slot] = entry;
+      table.slots[slot].value = entry.value;
       return;
     }
     table.removed[slot] = 1;
@@ -56,7 +61,8 @@ void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes, b
   }
   if (!passes) return;
   if (table.liveCount >= kMaxEntries) throw RunAbort{kExitFailure, kMsgTooManyEntries};
-  table.slots.push_back(entry);
+  table.slots.push_back(CompactTable::Slot{entry.value});
+  table.hashes.push_back(entry.hash);
   table.removed.push_back(0);
   insertName(table.index, entry.hash, static_cast<int32_t>(table.slots.size() - 1));
   ++table.liveCount;
@@ -75,9 +81,7 @@ void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table, bool b
     if (i + kSlotLead < n) {
       const int32_t slot = peekName(table.index, records[i + kSlotLead].hash);
       if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size()) {
-        const char* at = reinterpret_cast<const char*>(&table.slots[slot]);
-        __builtin_prefetch(at, 1);
-        __builtin_prefetch(at + sizeof(CompactEntry) - 1, 1);
+        __builtin_prefetch(&table.slots[slot], 1);
       }
     }
     const CompactEntry& record = records[i];
@@ -97,7 +101,8 @@ bool packTable(EntryTable& from, CompactTable* to, bool byPilot) {
       clearTable(*to);
       return false;
     }
-    to->slots.push_back(packed);
+    to->slots.push_back(CompactTable::Slot{packed.value});
+    to->hashes.push_back(packed.hash);
     insertName(to->index, packed.hash, static_cast<int32_t>(to->slots.size() - 1));
   }
   to->removed.assign(to->slots.size(), 0);
@@ -112,9 +117,8 @@ void unpackTable(CompactTable& from, EntryTable* to) {
   for (std::size_t i = 0; i < from.slots.size(); ++i) {
     if (from.removed[i]) continue;
     to->slots.emplace_back();
-    unpackEntry(from.slots[i], &to->slots.back());
-    // The slot keeps the hash of its merge key.
-    insertName(to->index, from.slots[i].hash, static_cast<int32_t>(to->slots.size() - 1));
+    unpackValue(from.slots[i].value, &to->slots.back());
+    insertName(to->index, from.hashes[i], static_cast<int32_t>(to->slots.size() - 1));
   }
   to->removed.assign(to->slots.size(), 0);
   to->liveCount = static_cast<int32_t>(to->slots.size());

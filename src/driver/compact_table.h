@@ -12,12 +12,17 @@ namespace piyomaru {
 /// The table of entries while the files read ahead are merged: the same
 /// merge as `EntryTable`'s (a replacement in place, a removal that leaves a
 /// gap, an append, the size limit), on compact records whose names lie in
-/// the record, so that a merge touches a cache line or two instead of a
-/// record and the names it points at.
+/// the record, so that a merge touches one cache line of the table instead
+/// of a record and the names it points at.
 struct CompactTable {
-  std::vector<CompactEntry> slots;
-  std::vector<char> removed;  ///< per slot: 1 when its entry was removed
-  NameIndex index;            ///< merge key -> slot
+  /// An entry of the table, on a cache line of its own.
+  struct alignas(64) Slot {
+    CompactValue value;
+  };
+  std::vector<Slot> slots;
+  std::vector<uint32_t> hashes;  ///< per slot: the hash of its merge key
+  std::vector<char> removed;     ///< per slot: 1 when its entry was removed
+  NameIndex index;               ///< merge key -> slot
   int32_t liveCount = 0;
   int32_t removedCount = 0;
 };

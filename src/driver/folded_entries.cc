@@ -8,10 +8,9 @@
 namespace piyomaru {
 namespace {
 
-bool packName(const std::string& name, char* buffer, uint8_t* length) {
-  if (name.size() > CompactEntry::kNameCapacity) return false;
+bool packName(const std::string& name, std::size_t capacity, char* buffer) {
+  if (name.size() > capacity) return false;
   if (!name.empty()) std::memcpy(buffer, name.data(), name.size());
-  *length = static_cast<uint8_t>(name.size());
   return true;
 }
 
@@ -22,39 +21,43 @@ bool sameKey(const CompactEntry& a, const CompactEntry& b, bool byPilot) {
 }  // namespace
 
 bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntry* packed) {
-  if (!packName(entry.owner, packed->owner, &packed->ownerLength) ||
-      !packName(entry.pilot, packed->pilot, &packed->pilotLength) ||
-      !packName(entry.knight, packed->knight, &packed->knightLength))
+  CompactValue& value = packed->value;
+  if (!packName(entry.owner, CompactValue::kOwnerCapacity, value.owner) ||
+      !packName(entry.pilot, CompactValue::kNameCapacity, value.pilot) ||
+      !packName(entry.knight, CompactValue::kNameCapacity, value.knight))
     return false;
+  value.lengths = static_cast<uint16_t>(entry.owner.size() | entry.pilot.size() << 4 | entry.knight.size() << 9);
+  value.bouts = entry.bouts;
+  value.wins = entry.wins;
+  value.grade = entry.grade;
+  value.recordExtra = entry.recordExtra;
+  value.score = entry.score;
+  value.baseScore = entry.baseScore;
+  value.credits = entry.credits;
+  packed->hash = hash;
   packed->passes = passes;
   packed->removesFirst = false;
   packed->hasValue = true;
   packed->dead = false;
-  packed->bouts = entry.bouts;
-  packed->wins = entry.wins;
-  packed->grade = entry.grade;
-  packed->recordExtra = entry.recordExtra;
-  packed->score = entry.score;
-  packed->baseScore = entry.baseScore;
-  packed->credits = entry.credits;
-  packed->hash = hash;
   return true;
 }
 
-void unpackEntry(const CompactEntry& packed, EntryRecord* entry) {
-  entry->owner.assign(packed.owner, packed.ownerLength);
-  entry->pilot.assign(packed.pilot, packed.pilotLength);
-  entry->knight.assign(packed.knight, packed.knightLength);
-  entry->bouts = packed.bouts;
-  entry->wins = packed.wins;
-  entry->grade = packed.grade;
-  entry->recordExtra = packed.recordExtra;
-  entry->score = packed.score;
-  entry->baseScore = packed.baseScore;
-  entry->credits = packed.credits;
+void unpackValue(const CompactValue& value, EntryRecord* entry) {
+  entry->owner.assign(value.ownerName());
+  entry->pilot.assign(value.pilotName());
+  entry->knight.assign(value.knightName());
+  entry->bouts = value.bouts;
+  entry->wins = value.wins;
+  entry->grade = value.grade;
+  entry->recordExtra = value.recordExtra;
+  entry->score = value.score;
+  entry->baseScore = value.baseScore;
+  entry->credits = value.credits;
   entry->rank = -1;
   fillRateFigures(*entry);
 }
+
+void unpackEntry(const CompactEntry& packed, EntryRecord* entry) { unpackValue(packed.value, entry); }
 
 void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
   std::vector<CompactEntry>& records = folded.records;

@@ -10,25 +10,40 @@
 
 namespace piyomaru {
 
-/// An entry as read ahead of its merge: the names in fixed buffers (no name
-/// a layout or a quoted record gives is longer than 16 bytes), the read
-/// figures and the two scores, with the hash of its merge key.
-struct CompactEntry {
+/// What a compact record holds of an entry: the names in fixed buffers (no
+/// owner a layout or a quoted record gives is longer than 14 bytes, no other
+/// name longer than 16), the read figures and the two scores, in 64 bytes:
+/// one cache line of the compact table. The names' lengths share one word.
+struct CompactValue {
+  static constexpr std::size_t kOwnerCapacity = 14;
   static constexpr std::size_t kNameCapacity = 16;
-  char owner[kNameCapacity];
+  int32_t credits = 0;
+  int16_t bouts = 0, wins = 0, grade = 0, recordExtra = -1, score = 0, baseScore = 0;
+  uint16_t lengths = 0;  ///< the owner's in bits 0-3, the pilot's in 4-8, the knight's in 9-13
+  char owner[kOwnerCapacity];
   char pilot[kNameCapacity];
   char knight[kNameCapacity];
-  uint8_t ownerLength = 0, pilotLength = 0, knightLength = 0;
-  bool passes = false;       ///< the entry passes the bout bounds and the pilot filter
-  bool removesFirst = false;  ///< (folded) the key's earlier entry is removed before this one merges
-  bool hasValue = true;      ///< (folded) false: only a removal is left of the key's entries
-  bool dead = false;         ///< (folded) superseded by a later record of its key
-  int16_t bouts = 0, wins = 0, grade = 0, recordExtra = -1, score = 0, baseScore = 0;
-  int32_t credits = 0;
-  uint32_t hash = 0;  ///< of the merge key
 
-  std::string_view ownerName() const { return {owner, ownerLength}; }
-  std::string_view pilotName() const { return {pilot, pilotLength}; }
+  std::size_t ownerLength() const { return lengths & 0xFu; }
+  std::size_t pilotLength() const { return (lengths >> 4) & 0x1Fu; }
+  std::size_t knightLength() const { return (lengths >> 9) & 0x1Fu; }
+  std::string_view ownerName() const { return {owner, ownerLength()}; }
+  std::string_view pilotName() const { return {pilot, pilotLength()}; }
+  std::string_view knightName() const { return {knight, knightLength()}; }
+};
+static_assert(sizeof(CompactValue) == 64, "a compact value fills one cache line");
+
+/// An entry as read ahead of its merge, with the hash of its merge key.
+struct CompactEntry {
+  CompactValue value;
+  uint32_t hash = 0;          ///< of the merge key
+  bool passes = false;        ///< the entry passes the bout bounds and the pilot filter
+  bool removesFirst = false;  ///< (folded) the key's earlier entry is removed before this one merges
+  bool hasValue = true;       ///< (folded) false: only a removal is left of the key's entries
+  bool dead = false;          ///< (folded) superseded by a later record of its key
+
+  std::string_view ownerName() const { return value.ownerName(); }
+  std::string_view pilotName() const { return value.pilotName(); }
 };
 
 /// Packs `entry` (its read figures and scores; the rates are worked out
@@ -38,6 +53,7 @@ bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntr
 /// The entry again, into `*entry` (reusing its names' storage), with its
 /// win rate and ﾌｸﾞﾁﾘ figure worked out from its score.
 void unpackEntry(const CompactEntry& packed, EntryRecord* entry);
+void unpackValue(const CompactValue& value, EntryRecord* entry);
 
 /// One file's entries folded by merge key, so that the merge takes one
 /// record per key instead of one per line, with the same outcome: a key's
