@@ -274,8 +274,9 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
   reportEncodingNotices(run, shownText(run, task.path), reading.hint, reading.utf8, reading.replaced);
 }
 
-// The most files read ahead and not yet merged.
-constexpr std::size_t kReadAheadWindow = 8;
+// The most workers, and the most files read ahead and not yet merged.
+constexpr std::size_t kMaxWorkers = 8;
+constexpr std::size_t kReadAheadWindow = 10;
 
 // True when an argument names its files by a pattern, found by a directory search.
 bool isSearch(const std::string& arg) {
@@ -300,12 +301,13 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd};
   // The merge takes a file's records in less time than a worker takes to
   // read the file: a few files ahead keep it busy, and hold the memory of a
-  // few files' records, whatever the number of threads. A worker beyond the
-  // files in flight could only wait, holding memory of its own: there are
-  // no more workers than files in flight.
-  const std::size_t window = std::min<std::size_t>(static_cast<std::size_t>(run.jobs) + 1, kReadAheadWindow);
-  ReadAheadPool pool(setup, tasks, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(run.jobs), window)),
-                     window);
+  // few files' records, whatever the number of threads. Two files more than
+  // the workers let a worker go on to its next file while the merge is busy
+  // with earlier ones; more workers would hold more memory, and the merging
+  // thread would not keep up with them.
+  const std::size_t jobs = static_cast<std::size_t>(run.jobs);
+  const std::size_t window = std::min(jobs + 2, kReadAheadWindow);
+  ReadAheadPool pool(setup, tasks, static_cast<int>(std::min(jobs, kMaxWorkers)), window);
   ReadAheadTable table;
   std::size_t t = 0;
   for (const ResultFileMatches& matches : named) {
