@@ -18,12 +18,17 @@ std::size_t convertRunsSse2(const unsigned char* p, std::size_t limit, char** w,
   while (i < limit) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    // A bit above the block's 16 stands for a block of ASCII alone.
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) | 0x10000u;
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    // A block of ASCII alone moves on by a constant, so that the next load
+    // need not wait for this one.
+    if (high == 0) {
+      i += 16;
+      out += 16;
+      continue;
+    }
     const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high));
     i += ascii;
     out += ascii;
-    if (ascii == 16) continue;
     if (!multiByteRun(p, i, limit, out, tables)) break;
   }
   *w = out;
@@ -39,11 +44,15 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
   while (i < limit) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    const uint64_t high = static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(v))) | (uint64_t{1} << 32);
+    const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
+    if (high == 0) {
+      i += 32;
+      out += 32;
+      continue;
+    }
     const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high));
     i += ascii;
     out += ascii;
-    if (ascii == 32) continue;
     if (!multiByteRun(p, i, limit, out, tables)) break;
   }
   *w = out;

@@ -14,10 +14,16 @@ std::size_t convertRunsPortable(const unsigned char* p, std::size_t limit, char*
     std::memcpy(&word, p + i, 8);
     std::memcpy(out, &word, 8);
     const uint64_t high = word & 0x8080808080808080u;
-    const std::size_t ascii = high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    // A word of ASCII alone moves on by a constant, so that the next load
+    // need not wait for this one.
+    if (high == 0) {
+      i += 8;
+      out += 8;
+      continue;
+    }
+    const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high)) / 8;
     i += ascii;
     out += ascii;
-    if (ascii == 8) continue;
     if (!multiByteRun(p, i, limit, out, tables)) break;
   }
   *w = out;

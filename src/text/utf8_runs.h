@@ -54,6 +54,14 @@ struct RunChar {
   unsigned length;
 };
 
+/// The same for a two-byte character, from the first two bytes: a lead byte
+/// C2 to DF and a continuation byte.
+inline RunChar twoByteCharAt(uint16_t pair, const RunTables& tables) {
+  if ((pair & 0xC0E0u) == 0x80C0u && (pair & 0x1Eu) != 0)
+    return {tables.twoByteForms[(pair & 0x1Fu) << 6 | (pair >> 8 & 0x3Fu)], 2};
+  return {kNoRunForm, 0};
+}
+
 [[gnu::always_inline]] inline RunChar runCharAt(const unsigned char* p, const RunTables& tables) {
   // The first two bytes choose the block and the third the form, which is
   // kNoRunForm unless the three make a well-formed sequence.
@@ -61,17 +69,14 @@ struct RunChar {
   std::memcpy(&pair, p, 2);
   const uint16_t form = tables.forms[tables.blockOfPair[pair] + p[2]];
   if (form != kNoRunForm) return {form, 3};
-  // A lead byte C2 to DF and a continuation byte.
-  if ((pair & 0xC0E0u) == 0x80C0u && (pair & 0x1Eu) != 0)
-    return {tables.twoByteForms[(pair & 0x1Fu) << 6 | (pair >> 8 & 0x3Fu)], 2};
-  return {kNoRunForm, 0};
+  return twoByteCharAt(pair, tables);
 }
 
 /// Writes the form of `entry` at `w` (moved past it): one byte or two,
 /// without a branch.
 [[gnu::always_inline]] inline void writeForm(uint16_t entry, char*& w) {
   std::memcpy(w, &entry, 2);
-  w += 1 + ((entry + 0xFF00u) >> 16);
+  w += (entry + 0x1FF00u) >> 16;
 }
 
 /// A run of multi-byte characters from `*i`, while the next character's
@@ -80,10 +85,19 @@ struct RunChar {
 [[gnu::always_inline]] inline bool multiByteRun(const unsigned char* p, std::size_t& i, std::size_t limit, char*& w,
                                                 const RunTables& tables) {
   do {
-    const RunChar r = runCharAt(p + i, tables);
-    if (r.form == kNoRunForm) return r.length == 0 && p[i] < 0x80;
-    writeForm(r.form, w);
-    i += r.length;
+    uint16_t pair;
+    std::memcpy(&pair, p + i, 2);
+    uint16_t form = tables.forms[tables.blockOfPair[pair] + p[i + 2]];
+    unsigned length = 3;
+    if (form == kNoRunForm) {
+      if (p[i] < 0x80) return true;
+      const RunChar two = twoByteCharAt(pair, tables);
+      if (two.form == kNoRunForm) return false;
+      form = two.form;
+      length = 2;
+    }
+    writeForm(form, w);
+    i += length;
   } while (i < limit);
   return true;
 }
