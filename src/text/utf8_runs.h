@@ -87,17 +87,18 @@ inline RunChar twoByteCharAt(uint16_t pair, const RunTables& tables) {
   do {
     uint16_t pair;
     std::memcpy(&pair, p + i, 2);
-    uint16_t form = tables.forms[tables.blockOfPair[pair] + p[i + 2]];
-    unsigned length = 3;
-    if (form == kNoRunForm) {
+    const uint16_t form = tables.forms[tables.blockOfPair[pair] + p[i + 2]];
+    if (form == kNoRunForm) [[unlikely]] {
+      // ASCII, a two-byte character, or the end of the stretch.
       if (p[i] < 0x80) return true;
-      const RunChar two = twoByteCharAt(pair, tables);
+      const RunChar two = twoByteCharAt(static_cast<uint16_t>(p[i] | p[i + 1] << 8), tables);
       if (two.form == kNoRunForm) return false;
-      form = two.form;
-      length = 2;
+      writeForm(two.form, w);
+      i += 2;
+      continue;
     }
     writeForm(form, w);
-    i += length;
+    i += 3;
   } while (i < limit);
   return true;
 }
