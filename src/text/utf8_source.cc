@@ -43,10 +43,10 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
   rawWanted_ = std::max(rawWanted_, std::min(size, kRawReadSize));
   std::size_t filled = 0;
   while (filled < size) {
-    if (asidePos_ < aside_.size()) {
-      const std::size_t count = std::min(size - filled, aside_.size() - asidePos_);
-      std::memcpy(buffer + filled, aside_.data() + asidePos_, count);
-      asidePos_ += count;
+    if (lastPos_ < last_.size()) {
+      const std::size_t count = std::min(size - filled, last_.size() - lastPos_);
+      std::memcpy(buffer + filled, last_.data() + lastPos_, count);
+      lastPos_ += count;
       filled += count;
       continue;
     }
@@ -55,30 +55,16 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
       readFile();
       continue;
     }
+    // Straight into the reader's buffer: the conversion stops where the
+    // room does, and what a character gives beyond it waits for the next read.
     const std::string_view rest(raw_.get() + rawPos_, rawEnd_ - rawPos_);
-    const std::size_t room = size - filled;
-    if (room > Utf8ToCp932::kRoomAhead) {
-      // Straight into the reader's buffer, as much of the file as the room
-      // surely holds.
-      const Utf8ToCp932::Converted done =
-          converter_.convertSome(rest.substr(0, room - Utf8ToCp932::kRoomAhead), buffer + filled, room);
-      rawPos_ += done.consumed;
-      filled += done.written;
-      if (done.consumed > 0 || done.written > 0) continue;
-    } else {
-      // The last few bytes of room: a few of the file's bytes are converted
-      // aside and handed over from there.
-      aside_.clear();
-      asidePos_ = 0;
-      const std::size_t take = std::min(rest.size(), Utf8ToCp932::kRoomAhead);
-      converter_.convert(rest.substr(0, take), aside_);
-      rawPos_ += take;
-      if (take > 0 || !aside_.empty()) continue;
-    }
-    // Everything read is converted, and nothing follows.
-    aside_.clear();
-    asidePos_ = 0;
-    converter_.finish(aside_);
+    const Utf8ToCp932::Converted done = converter_.convertSome(rest, buffer + filled, size - filled);
+    rawPos_ += done.consumed;
+    filled += done.written;
+    if (done.consumed > 0 || done.written > 0) continue;
+    // Everything read is converted, and nothing follows: what still waits in
+    // the converter comes last.
+    converter_.finish(last_);
     ended_ = true;
   }
   if (filled > 0 || !failure_) return static_cast<ssize_t>(filled);

@@ -37,8 +37,8 @@ class Utf8DecodingSource : public ByteSource {
   std::size_t rawPos_ = 0;
   std::size_t rawEnd_ = 0;
   bool rawLast_ = false;     // no bytes follow those in raw_: the file ended, failed or reached a Ctrl-Z
-  std::string aside_;        // bytes converted aside, when a read had too little room left, from asidePos_
-  std::size_t asidePos_ = 0;
+  std::string last_;         // what waited in the converter at the end of the text, handed over from lastPos_
+  std::size_t lastPos_ = 0;
   bool ended_ = false;       // everything is converted
   std::optional<std::string> failure_;  // the reason of a failed read, told once the text before it is out
 };
