@@ -27,7 +27,7 @@ namespace piyomaru {
 struct DeferredLines {
   static constexpr std::size_t kLineBytes = 80;  ///< every column that a layout reads lies within them
   static constexpr std::size_t kNameBytes = 16;  ///< no key name of a table line is longer
-  static constexpr std::size_t kMostLines = 8192;
+  static constexpr std::size_t kMostLines = 16384;
   static constexpr std::size_t kCellLead = 2;  ///< lines from fetching the index cell to fetching the slot
   static constexpr std::size_t kMergeLead = 4;  ///< lines from reading a line to its merge
   struct Line {
@@ -77,8 +77,11 @@ void settleLines(DeferredLines& deferred, EntryTable& table, const CorrectionInd
   for (std::size_t i = 0; i < deferred.count; ++i) {
     // The slot of a later line is fetched while this one is read, and the
     // names it holds once the slot has come.
-    if (i + 8 < deferred.count && deferred.lines[i + 8].slot >= 0)
-      __builtin_prefetch(&table.slots[static_cast<std::size_t>(deferred.lines[i + 8].slot)], 1);
+    if (i + 8 < deferred.count) {
+      __builtin_prefetch(deferred.lines[i + 8].bytes + 32);
+      if (deferred.lines[i + 8].slot >= 0)
+        __builtin_prefetch(&table.slots[static_cast<std::size_t>(deferred.lines[i + 8].slot)], 1);
+    }
     if (i + 4 < deferred.count && deferred.lines[i + 4].slot >= 0) {
       const EntryRecord& later = table.slots[static_cast<std::size_t>(deferred.lines[i + 4].slot)];
       __builtin_prefetch(later.pilot.data(), 1);

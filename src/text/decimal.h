@@ -28,13 +28,18 @@ inline int32_t parseDecimal(std::string_view text) {
 /// parseDecimal of the `N` bytes at `p` when each is a digit or a space
 /// and the last is a digit, as a table line's figure columns are once the
 /// line has passed its layout's tests: no tab, no sign, and the leading
-/// spaces end before the last byte.
+/// spaces end before the last byte. The 8 - N bytes before `p` are read too
+/// (and play no part): a figure column stands well inside its line.
 template <int N>
 inline int32_t parseDigitsAndSpaces(const char* p) {
   static_assert(N >= 1 && N <= 8);
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, N);
+    // One load of the eight bytes that end with the column: a word put
+    // together from smaller pieces in memory would stall the load that
+    // reads it back.
+    uint64_t word;
+    std::memcpy(&word, p + N - 8, 8);
+    if constexpr (N < 8) word >>= 8 * (8 - N);
     // A space (0x20) has bit 4 clear, a digit (0x30 to 0x39) has it set. With
     // no space after a digit, the leading spaces count as zeros: the value
     // is that of all N bytes, the digits' low halves placed at the top of a

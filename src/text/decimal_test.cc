@@ -23,7 +23,8 @@ TEST(ParseDecimalTest, StandardConversion) {
 
 // The figure columns of a table line, every byte a digit or a space and a
 // digit last: every such column of 2, 3, 5 and 7 bytes (with digits 1 and
-// 9 standing for all) gives what the standard conversion gives.
+// 9 standing for all) gives what the standard conversion gives, whatever
+// the bytes before it.
 template <int N>
 void checkEveryColumn() {
   const char bytes[] = {' ', '1', '9'};
@@ -34,7 +35,8 @@ void checkEveryColumn() {
     for (int i = 0, rest = k; i < N - 1; ++i, rest /= 3) column.push_back(bytes[rest % 3]);
     for (char last : {'0', '7'}) {
       const std::string text = column + last;
-      ASSERT_EQ(parseDigitsAndSpaces<N>(text.data()), parseDecimal(text)) << '"' << text << '"';
+      const std::string line = "|9-9 1|" + text;
+      ASSERT_EQ(parseDigitsAndSpaces<N>(line.data() + 7), parseDecimal(text)) << '"' << text << '"';
     }
   }
 }
