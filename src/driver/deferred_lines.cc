@@ -5,11 +5,33 @@
 namespace piyomaru {
 namespace {
 
+constexpr unsigned char kLongOwner = 0xFF;
+
+DeferredLines::SlotKey slotKeyOf(std::string_view owner) {
+  DeferredLines::SlotKey key{};
+  if (owner.size() < sizeof key.bytes) {
+    key.bytes[0] = static_cast<unsigned char>(owner.size());
+    if (!owner.empty()) std::memcpy(key.bytes + 1, owner.data(), owner.size());
+  } else {
+    key.bytes[0] = kLongOwner;
+  }
+  return key;
+}
+
+bool sameSlotKey(const DeferredLines::SlotKey& a, const DeferredLines::SlotKey& b) {
+  uint64_t a1, a2, b1, b2;
+  std::memcpy(&a1, a.bytes, 8);
+  std::memcpy(&a2, a.bytes + 8, 8);
+  std::memcpy(&b1, b.bytes, 8);
+  std::memcpy(&b2, b.bytes + 8, 8);
+  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
 void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   const std::size_t at = deferred.merged++;
   DeferredLines::Line& line = deferred.lines[at];
-  const KeyMerge merged = mergeKey(table, std::string_view(line.owner, line.ownerLength),
-                                   std::string_view(line.pilot, line.pilotLength), line.hash, line.passes, byPilot);
+  const KeyMerge merged = mergeByKey(deferred, table, std::string_view(line.owner, line.ownerLength),
+                                     std::string_view(line.pilot, line.pilotLength), line.hash, line.passes, byPilot);
   line.slot = merged.kept ? merged.slot : -1;
   if (merged.slot < 0) return;
   // A gap that the removal leaves is closed when the lines are settled.
@@ -35,6 +57,29 @@ void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint
 }
 
 }  // namespace
+
+void holdKeys(DeferredLines& deferred, const EntryTable& table) {
+  deferred.keys.resize(table.slots.size());
+  for (std::size_t i = 0; i < table.slots.size(); ++i) deferred.keys[i] = slotKeyOf(table.slots[i].owner);
+  deferred.keysHeld = true;
+}
+
+KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+                    uint32_t hash, bool passes, bool byPilot) {
+  const DeferredLines::SlotKey probe = slotKeyOf(owner);
+  const bool longOwner = probe.bytes[0] == kLongOwner;
+  const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
+    const DeferredLines::SlotKey& held = deferred.keys[static_cast<std::size_t>(candidate)];
+    const bool sameOwner = longOwner || held.bytes[0] == kLongOwner
+                               ? sameName(table.slots[static_cast<std::size_t>(candidate)].owner, owner)
+                               : sameSlotKey(held, probe);
+    return sameOwner && (!byPilot || sameName(table.slots[static_cast<std::size_t>(candidate)].pilot, pilot));
+  });
+  const KeyMerge merged = placeKey(table, slot, owner, pilot, hash, passes, byPilot);
+  // An appended slot: its key goes at the end too.
+  if (deferred.keys.size() < table.slots.size()) deferred.keys.push_back(probe);
+  return merged;
+}
 
 DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout) {
   // Left uninitialised: each line is written before it is read.
@@ -62,10 +107,10 @@ bool keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner
   ++deferred.count;
   if (deferred.count - deferred.merged > DeferredLines::kCellLead) {
     // A line kept earlier: its index cell has arrived by now; fetch the
-    // slot that its hash points at.
+    // key of the slot that its hash points at.
     const int32_t slot = peekName(table.index, deferred.lines[deferred.count - 1 - DeferredLines::kCellLead].hash);
-    if (slot >= 0 && static_cast<std::size_t>(slot) < table.slots.size())
-      __builtin_prefetch(&table.slots[static_cast<std::size_t>(slot)]);
+    if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.keys.size())
+      __builtin_prefetch(&deferred.keys[static_cast<std::size_t>(slot)]);
   }
   if (deferred.count - deferred.merged > DeferredLines::kMergeLead) mergeLine(deferred, table, byPilot);
   return deferred.count == DeferredLines::kMostLines;

@@ -46,7 +46,27 @@ struct DeferredLines {
   std::size_t merged = 0;         ///< of them, merged by key
   std::vector<int32_t> lineOf;    ///< per table slot: the line kept as its value, or -1
   FitCache fits;                  ///< over-long names fitted before
+  /// An owner as 16 bytes: its length, then its bytes, the rest zeros (an
+  /// owner of more than 15 bytes, which no layout gives, has the length
+  /// 0xFF and no bytes).
+  struct SlotKey {
+    unsigned char bytes[16];
+  };
+  /// Per table slot: the owner it holds, so that the merge compares keys
+  /// in one dense array instead of in the slots. Held from one file to the
+  /// next while only this merge changes the table (`keysHeld`).
+  std::vector<SlotKey> keys;
+  bool keysHeld = false;
 };
+
+/// Takes the owners of the table's slots as the keys (the table changed
+/// beside the merge).
+void holdKeys(DeferredLines& deferred, const EntryTable& table);
+
+/// The merge of `mergeKey`, the slots' owners compared in `deferred.keys`
+/// (which it keeps with the table).
+KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+                    uint32_t hash, bool passes, bool byPilot);
 
 /// The next line to keep: `line`, a table line of `layout`, copied in; the
 /// caller sets its key and then calls `keepLine`.
@@ -100,7 +120,9 @@ void settleLines(DeferredLines& deferred, EntryTable& table, const CorrectionInd
   }
   deferred.count = 0;
   deferred.merged = 0;
-  if (isSparse(table)) compactAndReindex(table, byPilot);
+  if (!isSparse(table)) return;
+  compactAndReindex(table, byPilot);
+  holdKeys(deferred, table);
 }
 
 }  // namespace piyomaru

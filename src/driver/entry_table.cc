@@ -68,6 +68,11 @@ KeyMerge mergeKey(EntryTable& table, std::string_view owner, std::string_view pi
     const EntryRecord& held = table.slots[candidate];
     return sameName(held.owner, owner) && (!byPilot || sameName(held.pilot, pilot));
   });
+  return placeKey(table, slot, owner, pilot, hash, passes, byPilot);
+}
+
+KeyMerge placeKey(EntryTable& table, int32_t slot, std::string_view owner, std::string_view pilot, uint32_t hash,
+                  bool passes, bool byPilot) {
   if (slot >= 0) {
     if (passes) return KeyMerge{slot, true};
     removeSlot(table, slot, hash);

@@ -64,6 +64,11 @@ struct KeyMerge {
 KeyMerge mergeKey(EntryTable& table, std::string_view owner, std::string_view pilot, uint32_t hash, bool passes,
                   bool byPilot);
 
+/// The same, where the slot of the key (or -1 when the table has none) has
+/// been found by the caller.
+KeyMerge placeKey(EntryTable& table, int32_t slot, std::string_view owner, std::string_view pilot, uint32_t hash,
+                  bool passes, bool byPilot);
+
 /// True when the removed slots outnumber the entries (and are many): time
 /// for `compactAndReindex`.
 bool isSparse(const EntryTable& table);

@@ -61,6 +61,9 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     mergeKeptLines(deferred, table, byPilot);
     settleLines(deferred, table, context.corrections, byPilot, finish);
   };
+  // Between the files of a run read in turn, only this merge changes the
+  // table: the keys it keeps hold. Files read ahead are merged beside it.
+  if (run.jobs > 1 || !deferred.keysHeld) holdKeys(deferred, table);
   KeyNames& names = run.keyNames;
   auto tableLine = [&](std::string_view line, TableLayout layout) {
     nextLine(deferred, line, layout);
@@ -78,7 +81,8 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     mergeKeptLines(deferred, table, byPilot);
     finish(entry);
     const bool passes = filterFailure(entry, s) == FilterFailure::kNone;
-    const KeyMerge merged = mergeKey(table, entry.owner, entry.pilot, mergeKeyHash(entry, byPilot), passes, byPilot);
+    const KeyMerge merged =
+        mergeByKey(deferred, table, entry.owner, entry.pilot, mergeKeyHash(entry, byPilot), passes, byPilot);
     if (merged.slot < 0) return;
     forgetLine(deferred, merged.slot);
     if (merged.kept) table.slots[static_cast<std::size_t>(merged.slot)] = std::move(entry);
