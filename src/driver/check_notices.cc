@@ -1,5 +1,6 @@
 #include "driver/check_notices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -25,14 +26,14 @@ namespace {
 // messages, with (・_・) for "you may want to look at this".
 // What a notice quotes (a file name, an owner, an argument) shows its control
 // bytes as '?', so that a notice is always one line.
-void notice(RunState& run, const std::string& text) {
+void notice(RunState& run, std::string text) {
   ++run.check.notices;
-  std::string shown = showControlBytes(text);
+  showControlBytesInPlace(text);
   if (run.check.holding) {
-    run.check.held.push_back(std::move(shown));
+    run.check.held.push_back(std::move(text));
     return;
   }
-  printMessage(run.io.err, true, shown);
+  printMessage(run.io.err, true, text);
 }
 
 std::string number(long long value) { return std::to_string(value); }
@@ -85,21 +86,30 @@ const char* expectation(ColumnClass what) {
 }
 
 // The label lines that this program prints, in every layout, sorted and
-// unsorted: a ranking it printed reads in again without a notice.
-bool isOwnLabelLine(std::string_view text) {
+// unsorted, without their line end and trailing blanks.
+std::vector<std::string> ownLabelLines() {
   static constexpr Layout kLayouts[] = {Layout::kDefault, Layout::kA, Layout::kB, Layout::kF,
                                         Layout::kN,       Layout::kO, Layout::kW};
-  const std::string_view trimmed = trimTrailingBlanks(text);
+  std::vector<std::string> lines;
   for (Layout layout : kLayouts) {
     for (bool sorted : {false, true}) {
       StringOutputStream label;
       printTableHeader(label, layout, sorted);
       std::string_view line = label.text();
       if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-      if (trimTrailingBlanks(line) == trimmed) return true;
+      lines.emplace_back(trimTrailingBlanks(line));
     }
   }
-  return false;
+  return lines;
+}
+
+// A label line this program prints: a ranking it printed reads in again
+// without a notice. The lines are printed once, at the first line that needs
+// them; a file may hold thousands of lines to judge.
+bool isOwnLabelLine(std::string_view text) {
+  static const std::vector<std::string> kLabelLines = ownLabelLines();
+  const std::string_view trimmed = trimTrailingBlanks(text);
+  return std::find(kLabelLines.begin(), kLabelLines.end(), trimmed) != kLabelLines.end();
 }
 
 void checkSaturation(RunState& run, const std::string& place, const EntryRecord& entry, const char* what,
