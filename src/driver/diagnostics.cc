@@ -1,18 +1,28 @@
 #include "driver/diagnostics.h"
 
+#include <algorithm>
+
 #include "driver/messages.h"
 #include "platform/control_bytes.h"
 
 namespace piyomaru {
 
 void printMessage(OutputStream& err, bool withPrefix, std::string_view text) {
-  // One write per message, so that a message is never interleaved with another.
-  std::string line;
-  line.reserve(sizeof kMessagePrefix + text.size() + 1);
-  if (withPrefix) line += kMessagePrefix;
-  line += text;
-  line += '\n';
-  err.write(line);
+  // One write per message, so that a message is never interleaved with
+  // another. Most messages fit in a line of 256 bytes, which takes no memory.
+  const std::string_view prefix =
+      withPrefix ? std::string_view(kMessagePrefix, sizeof kMessagePrefix - 1) : std::string_view();
+  const std::size_t size = prefix.size() + text.size() + 1;
+  char shortLine[256];
+  std::string longLine;
+  char* line = shortLine;
+  if (size > sizeof shortLine) {
+    longLine.resize(size);
+    line = longLine.data();
+  }
+  std::copy(text.begin(), text.end(), std::copy(prefix.begin(), prefix.end(), line));
+  line[size - 1] = '\n';
+  err.write(std::string_view(line, size));
   err.flush();
 }
 

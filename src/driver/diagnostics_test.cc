@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "driver/messages.h"
+#include "platform/output_stream.h"
+
 namespace piyomaru {
 namespace {
 
@@ -28,6 +31,21 @@ TEST(FormatMessage, FillsEachPlaceInTurnAndShowsControlBytes) {
       {"%s", {std::string_view("a\0b", 3)}, "a?b"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatMessage(c.format, c.args), c.expected) << c.format;
+}
+
+// A message is one write of its prefix, its text and a line end, short or
+// long: around the length that still fits the line kept on the stack.
+TEST(PrintMessage, WritesPrefixTextAndLineEndAtOnce) {
+  const std::string prefix = kMessagePrefix;
+  for (bool withPrefix : {true, false}) {
+    for (std::size_t length : {0, 1, 200, 243, 244, 245, 254, 255, 256, 257, 5000}) {
+      std::string text(length, 'x');
+      if (length > 0) text[0] = 'a';
+      StringOutputStream err;
+      printMessage(err, withPrefix, text);
+      EXPECT_EQ(err.text(), (withPrefix ? prefix : std::string()) + text + "\n") << length << " " << withPrefix;
+    }
+  }
 }
 
 }  // namespace
