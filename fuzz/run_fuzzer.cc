@@ -21,6 +21,7 @@
 // launcher was asked to start must be the O switch's program, once, and the
 // table it was handed must decode.
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -54,10 +55,12 @@ constexpr std::size_t kMaxArguments = 24;
 // quotes it (with --check, a sort-key string is quoted once for each idle key).
 constexpr std::size_t kMaxArgumentBytes = 128;
 
-// Standard output on a disk that fills up.
-class FillingOutputStream : public OutputStream {
+// An output stream that collects what it is given, on a disk that fills up
+// after `limit` bytes. It writes into `text`, a buffer that the caller keeps
+// from input to input, so that a run's output takes no memory of its own.
+class CollectingOutputStream : public OutputStream {
  public:
-  explicit FillingOutputStream(std::size_t limit) : limit_(limit) {}
+  CollectingOutputStream(std::string& text, std::size_t limit) : text_(text), limit_(limit) { text_.clear(); }
   void write(std::string_view bytes) override {
     if (failed_) return;
     if (text_.size() + bytes.size() > limit_) {
@@ -71,16 +74,18 @@ class FillingOutputStream : public OutputStream {
   const std::string& text() const { return text_; }
 
  private:
+  std::string& text_;
   std::size_t limit_;
-  std::string text_;
 };
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
+// The parts of `text` between the separators, into `parts` (a vector kept
+// from input to input, so that splitting takes no memory of its own).
+void split(std::string_view text, char separator, std::vector<std::string_view>& parts) {
+  parts.clear();
   for (;;) {
     const std::size_t end = text.find(separator);
     parts.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return parts;
+    if (end == std::string_view::npos) return;
     text.remove_prefix(end + 1);
   }
 }
@@ -148,10 +153,10 @@ bool isUtf8(std::string_view text) {
 // it, and no message holds a control byte but its line end.
 void checkMessages(const std::string& err) {
   for (char c : err) FUZZ_CHECK(c == '\n' || !isControlByte(c));
-  const std::string banner = std::string(kBanner) + "\n";
-  FUZZ_CHECK(err.compare(0, banner.size(), banner) == 0);
-  FUZZ_CHECK(err.empty() || err.back() == '\n');
-  std::string_view rest = std::string_view(err).substr(banner.size());
+  const std::string_view banner = kBanner;
+  FUZZ_CHECK(std::string_view(err).starts_with(banner) && err.size() > banner.size() && err[banner.size()] == '\n');
+  FUZZ_CHECK(err.back() == '\n');
+  std::string_view rest = std::string_view(err).substr(banner.size() + 1);
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
@@ -161,7 +166,11 @@ void checkMessages(const std::string& err) {
 }
 
 bool endsWithMessage(const std::string& err, std::string_view message) {
-  return std::string_view(err).ends_with(std::string(kMessagePrefix) + std::string(message) + "\n");
+  const std::string_view text = err;
+  const std::string_view prefix = kMessagePrefix;
+  if (!text.ends_with('\n')) return false;
+  const std::string_view line = text.substr(0, text.size() - 1);
+  return line.ends_with(message) && line.substr(0, line.size() - message.size()).ends_with(prefix);
 }
 
 void checkHandOff(const FakeProcessLauncher::Call& call) {
@@ -191,13 +200,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace piyomaru::fuzz;
   if (size == 0 || size > kMaxInput) return 0;
   const uint8_t control = data[0];
-  const std::vector<std::string_view> sections =
-      split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), '\0');
+  static std::vector<std::string_view> sections, lines;
+  split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), '\0', sections);
+  split(sections[0], '\n', lines);
 
+  std::size_t argCount = lines.size();
+  if (lines.back().empty()) --argCount;  // the line end of the last argument
+  argCount = std::min(argCount, kMaxArguments);
   std::vector<std::string> args;
-  for (std::string_view arg : split(sections[0], '\n')) args.emplace_back(arg.substr(0, kMaxArgumentBytes));
-  if (!args.empty() && args.back().empty()) args.pop_back();  // the line end of the last argument
-  if (args.size() > kMaxArguments) args.resize(kMaxArguments);
+  args.reserve(argCount);
+  for (std::size_t i = 0; i < argCount; ++i) args.emplace_back(lines[i].substr(0, kMaxArgumentBytes));
 
   FakeFileSystem files;
   files.setChunkSizes(kChunkCycles[control & 3]);
@@ -210,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       files.addDirectory(path.substr(0, path.size() - 1));
       continue;
     }
-    files.addFile(path, std::string(contents));
+    files.addFileBorrowing(path, contents);
     if (paths.size() < 2) paths.push_back(path);
   }
   const bool fileTrouble = (control & 0x40) != 0;
@@ -226,15 +238,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (ending == 2) launcher.outcome = ChildOutcome{true, "", true, 1, 0};
   if (ending == 3) launcher.outcome = ChildOutcome{true, "", false, 0, 9};
 
-  FillingOutputStream out((control & 0x80) ? kStdoutLimit : kMaxInput * 64);
-  StringOutputStream err;
-  StringOutputStream raw;
+  // The streams' buffers, kept from input to input.
+  static std::string outText, errText, rawText;
+  CollectingOutputStream out(outText, (control & 0x80) ? kStdoutLimit : kMaxInput * 64);
+  CollectingOutputStream err(errText, std::string::npos);
+  CollectingOutputStream raw(rawText, std::string::npos);
   RunIo io{files, launcher, out, err};
   // One processor: threads read the files ahead only where --jobs asks for
   // them. Starting them costs more than the rest of a short run, and the
   // read-ahead takes the same steps with any number of them.
   io.processors = 1;
   io.localeUtf8 = (control & 4) != 0;
+  // The conversion of names for messages is set up once, not for every run.
+  static const LocaleTextConverter utf8Names(true), plainNames(false);
+  io.names = io.localeUtf8 ? &utf8Names : &plainNames;
   if (control & 0x20) io.rawOut = &raw;
 
   const int status = runPiyomaru(args, io);

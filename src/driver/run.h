@@ -36,6 +36,10 @@ struct RunIo {
   /// The processors the process may use: how many threads read result
   /// files unless --jobs says otherwise (at most 16).
   unsigned processors = 1;
+  /// The conversion of names for messages (see `localeUtf8`), when the
+  /// caller keeps one for many runs; null: the run sets up its own when it
+  /// first needs it.
+  const LocaleTextConverter* names = nullptr;
 };
 
 /// One whole ranking run over `args` (the command line without the program

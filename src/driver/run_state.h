@@ -22,7 +22,9 @@ struct RunState {
   EntryParserState parser;
   ExitStatus status = kExitCompleted;  ///< becomes kExitFailure once a failure has been reported
   CheckState check = {};               ///< with --check
-  LocaleTextConverter names{io.localeUtf8};  ///< file names and arguments as messages quote them
+  LocaleTextConverter ownNames{io.localeUtf8};  ///< the run's own, unless the caller keeps one
+  /// File names and arguments as messages quote them.
+  const LocaleTextConverter& names = io.names ? *io.names : ownNames;
   bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
   int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
   DeferredLines deferred = {};         ///< table lines merged by key, read on later

@@ -19,7 +19,14 @@ namespace piyomaru {
 class FakeFileSystem : public FileSystem {
  public:
   void addFile(const std::string& path, std::string contents) {
-    files_[path] = std::make_shared<const std::string>(std::move(contents));
+    auto bytes = std::make_shared<const std::string>(std::move(contents));
+    const std::string_view view = *bytes;
+    files_.insert_or_assign(path, StoredFile{std::move(bytes), view});
+  }
+  /// Adds a file without copying its bytes: `contents` must outlive the
+  /// file system and every file opened from it (a fuzz input does).
+  void addFileBorrowing(const std::string& path, std::string_view contents) {
+    files_.insert_or_assign(path, StoredFile{nullptr, contents});
   }
   void addDirectory(const std::string& path) { directories_.insert(path); }
   void removeFile(const std::string& path) { files_.erase(path); }
@@ -120,7 +127,7 @@ class FakeFileSystem : public FileSystem {
     auto readFailure = readFailures_.find(path);
     std::size_t limit = readFailure == readFailures_.end() ? std::string::npos : readFailure->second.first;
     std::string reason = readFailure == readFailures_.end() ? "" : readFailure->second.second;
-    return std::make_unique<MemoryByteSource>(file->second, chunks_, limit, std::move(reason));
+    return std::make_unique<MemoryByteSource>(file->second.bytes, file->second.owner, chunks_, limit, std::move(reason));
   }
 
  private:
@@ -137,7 +144,11 @@ class FakeFileSystem : public FileSystem {
   }
 
   // The files share their bytes with the sources that read them.
-  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files_;
+  struct StoredFile {
+    std::shared_ptr<const std::string> owner;  ///< null when the bytes are borrowed
+    std::string_view bytes;
+  };
+  std::map<std::string, StoredFile, std::less<>> files_;
   std::set<std::string, std::less<>> directories_;
   std::set<std::string> special_;
   std::set<std::string> swapAfterListing_;

@@ -32,11 +32,13 @@ class MemoryByteSource : public ByteSource {
       : ownBytes_(std::move(bytes)), bytes_(ownBytes_), ownCycle_(std::move(chunkCycle)), cycle_(&ownCycle_),
         failAt_(failAt), errorText_(std::move(errorText)) {}
 
-  /// Shares the bytes and the cycle with their owner instead of copying
-  /// them, as a file system in memory opens its files.
-  MemoryByteSource(std::shared_ptr<const std::string> bytes, std::shared_ptr<const Cycle> chunkCycle,
-                   std::size_t failAt, std::string errorText)
-      : sharedBytes_(std::move(bytes)), bytes_(*sharedBytes_), sharedCycle_(std::move(chunkCycle)),
+  /// Reads `bytes` where they lie instead of copying them, as a file system
+  /// in memory opens its files: they are shared with `owner`, or, when it is
+  /// null, kept alive by the caller for as long as the source reads. The
+  /// cycle is shared with its owner.
+  MemoryByteSource(std::string_view bytes, std::shared_ptr<const std::string> owner,
+                   std::shared_ptr<const Cycle> chunkCycle, std::size_t failAt, std::string errorText)
+      : sharedBytes_(std::move(owner)), bytes_(bytes), sharedCycle_(std::move(chunkCycle)),
         cycle_(sharedCycle_.get()), failAt_(failAt), errorText_(std::move(errorText)) {}
 
   // The view of the bytes points into this object.
@@ -54,7 +56,7 @@ class MemoryByteSource : public ByteSource {
                                   ? chunkSize_
                                   : std::max<std::size_t>((*cycle_)[(readCalls_ - 1) % cycle_->size()], 1);
     std::size_t n = std::min({size, chunk, bytes_.size() - pos_, failAt_ - pos_});
-    std::memcpy(buffer, bytes_.data() + pos_, n);
+    std::copy_n(bytes_.data() + pos_, n, buffer);  // an empty view may have no data at all
     pos_ += n;
     return static_cast<ssize_t>(n);
   }
