@@ -82,8 +82,15 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, std::string_view
 }
 
 DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout) {
-  // Left uninitialised: each line is written before it is read.
-  if (!deferred.lines) deferred.lines.reset(new DeferredLines::Line[DeferredLines::kMostLines]);
+  if (deferred.count == deferred.room) {
+    // Left uninitialised: each line is written before it is read.
+    const std::size_t room =
+        deferred.room == 0 ? DeferredLines::kFirstRoom : std::min(deferred.room * 2, DeferredLines::kMostLines);
+    std::unique_ptr<DeferredLines::Line[]> lines(new DeferredLines::Line[room]);
+    std::copy_n(deferred.lines.get(), deferred.count, lines.get());
+    deferred.lines = std::move(lines);
+    deferred.room = room;
+  }
   DeferredLines::Line& kept = deferred.lines[deferred.count];
   // A table line has more than 70 bytes: its first 64 and the 16 that end
   // what is kept of it cover it all, in two copies of a fixed size.

@@ -23,11 +23,13 @@ namespace piyomaru {
 /// The rest of a line is read into its slot when the lines are settled (at
 /// the end of the file, or when `kMostLines` are kept): a line whose key a
 /// later line took over before then is never read further. The memory is
-/// that of `kMostLines` lines, whatever the input.
+/// that of `kMostLines` lines at most, whatever the input; a file of a few
+/// table lines takes room for a few.
 struct DeferredLines {
   static constexpr std::size_t kLineBytes = 80;  ///< every column that a layout reads lies within them
   static constexpr std::size_t kNameBytes = 16;  ///< no key name of a table line is longer
   static constexpr std::size_t kMostLines = 16384;
+  static constexpr std::size_t kFirstRoom = 64;  ///< lines of room at the first line; the room doubles as it fills
   static constexpr std::size_t kCellLead = 2;  ///< lines from fetching the index cell to fetching the slot
   static constexpr std::size_t kMergeLead = 4;  ///< lines from reading a line to its merge
   struct Line {
@@ -41,7 +43,8 @@ struct DeferredLines {
     TableLayout layout;
     bool passes;     ///< the filters take it
   };
-  std::unique_ptr<Line[]> lines;  ///< room for `kMostLines`, made on first use
+  std::unique_ptr<Line[]> lines;  ///< room for `room` lines, made on first use
+  std::size_t room = 0;
   std::size_t count = 0;          ///< lines kept
   std::size_t merged = 0;         ///< of them, merged by key
   std::vector<int32_t> lineOf;    ///< per table slot: the line kept as its value, or -1
