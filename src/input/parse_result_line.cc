@@ -111,9 +111,10 @@ bool passesAll(std::string_view line) {
   };
   for (std::size_t i = 0; i < kQuickTests; ++i)
     if (!passes(tests[i])) return false;
+  // The rest are ANDed bitwise, so they cost no branch each.
   constexpr auto& rest = kRestTests<tests, window>;
   const bool all = [&]<std::size_t... i>(std::index_sequence<i...>) {
-    return (true & ... & passes(rest[i]));
+    return (1u & ... & static_cast<unsigned>(passes(rest[i]))) != 0;
   }(std::make_index_sequence<rest.size()>());
   return all && passesGroup(line.data() + window, kGroupKinds<tests, window>);
 }
