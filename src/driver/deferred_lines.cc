@@ -7,17 +7,6 @@ namespace {
 
 constexpr unsigned char kLongOwner = 0xFF;
 
-DeferredLines::SlotKey slotKeyOf(std::string_view owner) {
-  DeferredLines::SlotKey key{};
-  if (owner.size() < sizeof key.bytes) {
-    key.bytes[0] = static_cast<unsigned char>(owner.size());
-    if (!owner.empty()) std::memcpy(key.bytes + 1, owner.data(), owner.size());
-  } else {
-    key.bytes[0] = kLongOwner;
-  }
-  return key;
-}
-
 bool sameSlotKey(const DeferredLines::SlotKey& a, const DeferredLines::SlotKey& b) {
   uint64_t a1, a2, b1, b2;
   std::memcpy(&a1, a.bytes, 8);
@@ -30,8 +19,9 @@ bool sameSlotKey(const DeferredLines::SlotKey& a, const DeferredLines::SlotKey& 
 void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   const std::size_t at = deferred.merged++;
   DeferredLines::Line& line = deferred.lines[at];
-  const KeyMerge merged = mergeByKey(deferred, table, std::string_view(line.owner, line.ownerLength),
-                                     std::string_view(line.pilot, line.pilotLength), line.hash, line.passes, byPilot);
+  const std::string_view owner(reinterpret_cast<const char*>(line.owner.bytes + 1), line.owner.bytes[0]);
+  const KeyMerge merged = mergeByKey(deferred, table, line.owner, owner, std::string_view(line.pilot, line.pilotLength),
+                                     line.hash, line.passes, byPilot);
   line.slot = merged.kept ? merged.slot : -1;
   if (merged.slot < 0) return;
   // A gap that the removal leaves is closed when the lines are settled.
@@ -41,9 +31,8 @@ void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
 }
 
 // A name of at most 16 bytes copied in two overlapping moves of a fixed size.
-void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint8_t* length) {
+void copyShortName(std::string_view name, char* to) {
   const std::size_t n = name.size();
-  *length = static_cast<uint8_t>(n);
   const char* from = name.data();
   if (n >= 8) {
     std::memcpy(to, from, 8);
@@ -56,7 +45,23 @@ void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint
   }
 }
 
+void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint8_t* length) {
+  *length = static_cast<uint8_t>(name.size());
+  copyShortName(name, to);
+}
+
 }  // namespace
+
+DeferredLines::SlotKey slotKeyOf(std::string_view owner) {
+  DeferredLines::SlotKey key{};
+  if (owner.size() < sizeof key.bytes) {
+    key.bytes[0] = static_cast<unsigned char>(owner.size());
+    copyShortName(owner, reinterpret_cast<char*>(key.bytes + 1));
+  } else {
+    key.bytes[0] = kLongOwner;
+  }
+  return key;
+}
 
 void holdKeys(DeferredLines& deferred, const EntryTable& table) {
   deferred.keys.resize(table.slots.size());
@@ -64,9 +69,8 @@ void holdKeys(DeferredLines& deferred, const EntryTable& table) {
   deferred.keysHeld = true;
 }
 
-KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
-                    uint32_t hash, bool passes, bool byPilot) {
-  const DeferredLines::SlotKey probe = slotKeyOf(owner);
+KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const DeferredLines::SlotKey& probe,
+                    std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot) {
   const bool longOwner = probe.bytes[0] == kLongOwner;
   const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
     const DeferredLines::SlotKey& held = deferred.keys[static_cast<std::size_t>(candidate)];
@@ -75,6 +79,8 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, std::string_view
                                : sameSlotKey(held, probe);
     return sameOwner && (!byPilot || sameName(table.slots[static_cast<std::size_t>(candidate)].pilot, pilot));
   });
+  // Most lines replace the entry of their key in its place.
+  if (slot >= 0 && passes) return KeyMerge{slot, true};
   const KeyMerge merged = placeKey(table, slot, owner, pilot, hash, passes, byPilot);
   // An appended slot: its key goes at the end too.
   if (deferred.keys.size() < table.slots.size()) deferred.keys.push_back(probe);
@@ -105,7 +111,7 @@ DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, Ta
 bool keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
               uint32_t hash, bool passes, bool byPilot) {
   DeferredLines::Line& kept = deferred.lines[deferred.count];
-  keepName(owner, kept.owner, &kept.ownerLength);
+  kept.owner = slotKeyOf(owner);
   keepName(pilot, kept.pilot, &kept.pilotLength);
   kept.hash = hash;
   kept.passes = passes;

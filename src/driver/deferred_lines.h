@@ -32,14 +32,20 @@ struct DeferredLines {
   static constexpr std::size_t kFirstRoom = 64;  ///< lines of room at the first line; the room doubles as it fills
   static constexpr std::size_t kCellLead = 2;  ///< lines from fetching the index cell to fetching the slot
   static constexpr std::size_t kMergeLead = 4;  ///< lines from reading a line to its merge
+  /// An owner as 16 bytes: its length, then its bytes, the rest zeros (an
+  /// owner of more than 15 bytes, which no layout gives, has the length
+  /// 0xFF and no bytes).
+  struct SlotKey {
+    unsigned char bytes[16];
+  };
   struct Line {
     char bytes[kLineBytes];
-    char owner[kNameBytes];
+    SlotKey owner;  ///< every owner of a table line has at most 14 bytes
     char pilot[kNameBytes];
     uint32_t hash;   ///< of the merge key
     int32_t slot;    ///< once merged: the slot whose value it is, or -1
     uint8_t length;  ///< of `bytes` in use
-    uint8_t ownerLength, pilotLength;
+    uint8_t pilotLength;
     TableLayout layout;
     bool passes;     ///< the filters take it
   };
@@ -49,12 +55,6 @@ struct DeferredLines {
   std::size_t merged = 0;         ///< of them, merged by key
   std::vector<int32_t> lineOf;    ///< per table slot: the line kept as its value, or -1
   FitCache fits;                  ///< over-long names fitted before
-  /// An owner as 16 bytes: its length, then its bytes, the rest zeros (an
-  /// owner of more than 15 bytes, which no layout gives, has the length
-  /// 0xFF and no bytes).
-  struct SlotKey {
-    unsigned char bytes[16];
-  };
   /// Per table slot: the owner it holds, so that the merge compares keys
   /// in one dense array instead of in the slots. Held from one file to the
   /// next while only this merge changes the table (`keysHeld`).
@@ -66,10 +66,13 @@ struct DeferredLines {
 /// beside the merge).
 void holdKeys(DeferredLines& deferred, const EntryTable& table);
 
-/// The merge of `mergeKey`, the slots' owners compared in `deferred.keys`
-/// (which it keeps with the table).
-KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
-                    uint32_t hash, bool passes, bool byPilot);
+/// The key of `owner`.
+DeferredLines::SlotKey slotKeyOf(std::string_view owner);
+
+/// The merge of `mergeKey` for `owner` of key `probe`, the slots' owners
+/// compared in `deferred.keys` (which it keeps with the table).
+KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const DeferredLines::SlotKey& probe,
+                    std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot);
 
 /// The next line to keep: `line`, a table line of `layout`, copied in; the
 /// caller sets its key and then calls `keepLine`.

@@ -82,7 +82,8 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     finish(entry);
     const bool passes = filterFailure(entry, s) == FilterFailure::kNone;
     const KeyMerge merged =
-        mergeByKey(deferred, table, entry.owner, entry.pilot, mergeKeyHash(entry, byPilot), passes, byPilot);
+        mergeByKey(deferred, table, slotKeyOf(entry.owner), entry.owner, entry.pilot, mergeKeyHash(entry, byPilot),
+                   passes, byPilot);
     if (merged.slot < 0) return;
     forgetLine(deferred, merged.slot);
     if (merged.kept) table.slots[static_cast<std::size_t>(merged.slot)] = std::move(entry);
