@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -318,12 +319,6 @@ TEST(RankingRowTest, FloatingFiguresAreWhatPrintfWrites) {
   }
 }
 
-}  // namespace
-}  // namespace piyomaru
-
-namespace piyomaru {
-namespace {
-
 // A stream that fails once it holds `room` bytes, keeping what came before.
 class FillingOutputStream : public OutputStream {
  public:
@@ -332,7 +327,7 @@ class FillingOutputStream : public OutputStream {
     ++writes_;
     if (failed_) return;
     text_.append(bytes.substr(0, room_ - std::min(room_, text_.size())));
-    if (text_.size() >= room_) recordFailure(28);
+    if (text_.size() >= room_) recordFailure(ENOSPC);
   }
   bool flush() override { return !failed_; }
   const std::string& text() const { return text_; }
