@@ -21,8 +21,10 @@ if nm -u --no-demangle build-fuzz/fuzz/libpiyomaru_fuzzed.a | awk '{print $2}' |
   exit 1
 fi
 
-# Each target with its input size cap.
+# Each target with its input size cap, and the options a target fuzzes with
+# (the same as fuzz/campaign.sh's).
 targets="parse_line:256 result_file:8192 text:1024 formula:4096 run:8192 utf8_input:8192 export:4096"
+declare -A options=([run]=-use_counters=0)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +36,7 @@ run_target() {
   mkdir -p "$work/$name" "$artifacts/$name"
   local rc=0
   (cd "$work" && "$root/build-fuzz/fuzz/${name}_fuzzer" -max_total_time="$seconds" -max_len="$cap" \
-      -dict="$root/fuzz/$name.dict" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -dict="$root/fuzz/$name.dict" ${options[$name]:-} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$name/" "$work/$name" "$root/fuzz/corpus/$name") \
       >"$work/$name.log" 2>&1 || rc=$?
   echo "$rc" >"$work/$name.rc"

@@ -21,6 +21,10 @@ limit=800  # files a corpus may keep (the run target keeps about 700 once it mer
 
 declare -A caps=([parse_line]=256 [result_file]=8192 [text]=1024 [formula]=4096 [run]=8192 [utf8_input]=8192
                  [export]=4096)
+# The run target is guided by the edges it reaches, not by how often: its
+# loops' counts (bytes, lines, files) made eleven thousand features to keep
+# and rank, and libFuzzer spent half its time on them (see fuzz/README.md).
+declare -A options=([run]=-use_counters=0)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIYOMARU_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
@@ -34,7 +38,7 @@ fuzz_target() {
   mkdir -p "$out/$name" "$out/artifacts/$name"
   # Fork mode with crashes ignored: a finding is saved and the fuzzing goes on.
   (cd "$out" && "$root/build-fuzz/fuzz/${name}_fuzzer" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -max_total_time=$((minutes * 60)) -max_len="${caps[$name]}" -dict="$root/fuzz/$name.dict" \
+      -max_total_time=$((minutes * 60)) -max_len="${caps[$name]}" -dict="$root/fuzz/$name.dict" ${options[$name]:-} \
       -timeout=5 -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$name/" \
       "$out/$name" "$root/fuzz/corpus/$name") >"$out/$name.log" 2>&1 || true
 }
