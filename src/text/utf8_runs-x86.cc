@@ -1,7 +1,6 @@
 // The run converters for x86 processors: ASCII 16 bytes at a time with SSE2,
-// 32 with AVX2 (compiled for AVX2 alone, as the byte scans are), and blocks
-// of ASCII and three-byte characters 16 bytes at a time with SSE2, 64 with
-// AVX2.
+// 32 with AVX2 (compiled for AVX2 alone, as the byte scans are), and with
+// AVX2 blocks of ASCII and three-byte characters 64 bytes at a time.
 
 #include <immintrin.h>
 
@@ -12,27 +11,26 @@ namespace {
 
 using utf8_runs::multiByteRun;
 
-// A block that holds only ASCII and three-byte characters with two-byte
-// forms is converted with no branch on where its runs end: the whole block
-// is stored as it stands, then each character in turn is written over its
-// place with its form, followed by the bytes after it (again stored whole,
-// the next character writing over them). The k-th character of the block,
-// j bytes in, lands at j - k, so no store waits for a lookup. `high` and
-// `leads` mark the block's bytes of 80 or above and its lead bytes E0 to EF;
-// gives the bytes the block takes (its width, or less when a character
-// crosses its end; all ASCII when that one is its only character), or 0
-// when the block holds anything else, and then nothing written counts. The
-// stores after a character read and write up to `kWidth` bytes past the
-// block's end.
-template <std::size_t kWidth, typename Mask>
-[[gnu::always_inline]] inline std::size_t convertBlock(const unsigned char* p, Mask high, Mask leads, char*& w,
-                                                       const RunTables& tables) {
+// A block of 64 bytes that holds only ASCII and three-byte characters with
+// two-byte forms is converted with no branch on where its runs end: the
+// whole block is stored as it stands, then each character in turn is
+// written over its place with its form, followed by the 62 bytes after it
+// (the next character writing over them). The k-th character of the block,
+// j bytes in, lands at j - k, so no store waits for another's lookup.
+// `high` and `leads` mark the block's bytes of 80 or above and its lead
+// bytes E0 to EF. Gives the bytes the block takes (64, or less when a
+// character crosses its end; all ASCII when that one is its only
+// character), or 0 when the block holds anything else, and then nothing
+// written counts. The stores after a character read and write up to 64
+// bytes past the block's end.
+__attribute__((target("avx2"), always_inline)) inline std::size_t convertBlock(const unsigned char* p, uint64_t high,
+                                                                                uint64_t leads, char*& w,
+                                                                                const RunTables& tables) {
   // A character whose continuations cross the block's end is left to the
   // next block.
-  constexpr Mask kAll = kWidth == 8 * sizeof(Mask) ? ~Mask{0} : (Mask{1} << kWidth) - 1;
-  const Mask crossing = leads & (Mask{3} << (kWidth - 2));
-  const std::size_t width = crossing != 0 ? static_cast<std::size_t>(std::countr_zero(crossing)) : kWidth;
-  const Mask below = crossing != 0 ? (Mask{1} << width) - 1 : kAll;
+  const uint64_t crossing = leads & (uint64_t{3} << 62);
+  const std::size_t width = crossing != 0 ? static_cast<std::size_t>(std::countr_zero(crossing)) : 64;
+  const uint64_t below = crossing != 0 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
   leads &= below;
   if (((high ^ (leads | leads << 1 | leads << 2)) & below) != 0) return 0;
   char* const out = w;
@@ -46,9 +44,15 @@ template <std::size_t kWidth, typename Mask>
     // No form, a one-byte form, or no well-formed sequence.
     if (static_cast<uint16_t>(form - 0x100u) >= 0xFEFFu) [[unlikely]]
       return 0;
+    // The 32 bytes from the character's second byte with its two
+    // continuation bytes replaced by its form: the form, then the 30 bytes
+    // after the character.
+    const __m256i first =
+        _mm256_insert_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j + 1)), static_cast<short>(form), 0);
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j + 33));
     char* const at = out + (j - k);
-    std::memcpy(at, &form, 2);
-    std::memcpy(at + 2, p + j + 3, kWidth);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32), second);
     ++k;
   }
   w = out + (width - k);
@@ -60,8 +64,6 @@ std::size_t convertRunsSse2(const unsigned char* p, std::size_t limit, char** w,
   const RunTables tables = shared;
   std::size_t i = 0;
   char* out = *w;
-  const __m128i leadMask = _mm_set1_epi8(static_cast<char>(0xF0));
-  const __m128i leadBits = _mm_set1_epi8(static_cast<char>(0xE0));
   while (i < limit) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
@@ -72,17 +74,6 @@ std::size_t convertRunsSse2(const unsigned char* p, std::size_t limit, char** w,
       i += 16;
       out += 16;
       continue;
-    }
-    if (limit - i >= 16) {
-      const unsigned leads =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, leadMask), leadBits)));
-      if (leads != 0) {
-        const std::size_t taken = convertBlock<16, uint32_t>(p + i, high, leads, out, tables);
-        if (taken != 0) {
-          i += taken;
-          continue;
-        }
-      }
     }
     const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high));
     i += ascii;
@@ -122,7 +113,7 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
               << 32;
       if (leads != 0) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), v1);
-        const std::size_t taken = convertBlock<64, uint64_t>(p + i, high64, leads, out, tables);
+        const std::size_t taken = convertBlock(p + i, high64, leads, out, tables);
         if (taken != 0) {
           i += taken;
           continue;
