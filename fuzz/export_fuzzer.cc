@@ -59,18 +59,18 @@ void checkHtml(const std::string& page, std::size_t rows) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == '<') {
       const std::string_view rest = std::string_view(page).substr(i);
-      if (rest.starts_with("<td")) {
+      if (beginsWith(rest, "<td")) {
         FUZZ_CHECK(!inCell);
         inCell = true;
         ++cells;
-      } else if (rest.starts_with("</td>")) {
+      } else if (beginsWith(rest, "</td>")) {
         FUZZ_CHECK(inCell);
         inCell = false;
-      } else if (rest.starts_with("<tr")) {
+      } else if (beginsWith(rest, "<tr")) {
         FUZZ_CHECK(!inCell);
         ++trs;
       } else {
-        FUZZ_CHECK(rest.starts_with("</tr>") && !inCell);
+        FUZZ_CHECK(beginsWith(rest, "</tr>") && !inCell);
       }
       i = page.find('>', i);  // the writer's own tag, attributes included
       FUZZ_CHECK(i < bodyEnd);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 
@@ -19,3 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
       std::abort();                                                                          \
     }                                                                                        \
   } while (0)
+
+/// Whether `text` begins with `prefix`, compared byte by byte. A target's own
+/// checks compare this way: a memcmp would reach libFuzzer's hook, which
+/// costs time and fills its table of compared words with the checker's own
+/// texts instead of the program's.
+inline bool beginsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (text[i] != prefix[i]) return false;
+  return true;
+}

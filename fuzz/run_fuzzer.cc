@@ -160,7 +160,7 @@ void checkMessages(const std::string& err) {
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
-    FUZZ_CHECK(line.starts_with(kMessagePrefix) || line.starts_with(kMsgOutOfMemory));
+    FUZZ_CHECK(beginsWith(line, kMessagePrefix) || beginsWith(line, kMsgOutOfMemory));
     rest.remove_prefix(end + 1);
   }
 }
