@@ -351,7 +351,7 @@ TEST(PrintRankingRows, SameBytesOnAnyNumberOfThreads) {
     e.owner = sjis<"やまだ"> + std::to_string(random() % 1000);
     e.pilot = i % 5 == 0 ? std::string("K\x1b") : "P" + std::to_string(i);
     e.bouts = static_cast<int16_t>(random() % 400);
-    e.credits = static_cast<int32_t>(random()) - 1000000;
+    e.credits = static_cast<int32_t>(static_cast<int64_t>(random()) - 2147483648LL);
     e.winRate = (random() % 1000) / 999.0;
     e.rank = static_cast<int16_t>(i);
   }
