@@ -48,10 +48,10 @@ std::vector<EntryRecord> entriesOf(std::string_view bytes, uint8_t seed) {
 }
 
 void checkHtml(const std::string& page, std::size_t rows) {
-  const std::size_t body = page.find("<tbody>\n");
-  const std::size_t bodyEnd = page.find("</tbody>");
+  const std::size_t body = findText(page, "<tbody>\n");
+  const std::size_t bodyEnd = findText(page, "</tbody>");
   FUZZ_CHECK(body != std::string::npos && bodyEnd != std::string::npos && body < bodyEnd);
-  FUZZ_CHECK(page.find("<tbody>", body + 1) == std::string::npos);
+  FUZZ_CHECK(findText(page, "<tbody>", body + 1) == std::string::npos);
   std::size_t cells = 0, trs = 0;
   bool inCell = false;
   for (std::size_t i = body + 8; i < bodyEnd; ++i) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
@@ -30,4 +31,18 @@ inline bool beginsWith(std::string_view text, std::string_view prefix) {
   for (std::size_t i = 0; i < prefix.size(); ++i)
     if (text[i] != prefix[i]) return false;
   return true;
+}
+
+/// Where `needle` first occurs in `text` at or after `from` (npos if nowhere),
+/// compared the same way; memchr finds the candidates.
+inline std::size_t findText(std::string_view text, std::string_view needle, std::size_t from = 0) {
+  if (needle.empty() || text.size() < needle.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - needle.size();
+  for (std::size_t i = from; i <= last; ++i) {
+    const void* hit = std::memchr(text.data() + i, needle[0], last + 1 - i);
+    if (hit == nullptr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    if (beginsWith(text.substr(i), needle)) return i;
+  }
+  return std::string_view::npos;
 }
