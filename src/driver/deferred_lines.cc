@@ -16,18 +16,32 @@ bool sameSlotKey(const DeferredLines::SlotKey& a, const DeferredLines::SlotKey& 
   return ((a1 ^ b1) | (a2 ^ b2)) == 0;
 }
 
+// The slot line of `slot` (an appended slot gets its own in `mergeByKey`).
+DeferredLines::SlotLine& slotLineOf(DeferredLines& deferred, int32_t slot) {
+  return deferred.slotLines[static_cast<std::size_t>(slot)];
+}
+
 void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
-  const std::size_t at = deferred.merged++;
-  DeferredLines::Line& line = deferred.lines[at];
+  const DeferredLines::Line& line = deferred.lines(deferred.merged++);
   const std::string_view owner(reinterpret_cast<const char*>(line.owner.bytes + 1), line.owner.bytes[0]);
   const KeyMerge merged = mergeByKey(deferred, table, line.owner, owner, std::string_view(line.pilot, line.pilotLength),
                                      line.hash, line.passes, byPilot);
-  line.slot = merged.kept ? merged.slot : -1;
   if (merged.slot < 0) return;
-  // A gap that the removal leaves is closed when the lines are settled.
-  if (deferred.lineOf.size() < table.slots.size())
-    deferred.lineOf.resize(std::max(table.slots.size(), deferred.lineOf.size() * 2), -1);
-  deferred.lineOf[static_cast<std::size_t>(merged.slot)] = merged.kept ? static_cast<int32_t>(at) : -1;
+  DeferredLines::SlotLine& kept = slotLineOf(deferred, merged.slot);
+  if (!merged.kept) {
+    kept.layout = TableLayout::kNone;
+    // A gap that the removal leaves is closed once they are many.
+    if (isSparse(table)) compactSparseTable(deferred, table, byPilot);
+    return;
+  }
+  // The line becomes the slot's value, to be read when the entries are needed.
+  std::memcpy(kept.bytes, line.bytes, DeferredLines::kSlotLineBytes);
+  kept.length = static_cast<uint8_t>(std::min<std::size_t>(line.length, DeferredLines::kSlotLineBytes));
+  kept.layout = line.layout;
+  if (!kept.listed) {
+    kept.listed = true;
+    deferred.waiting.push_back(merged.slot);
+  }
 }
 
 // A name of at most 16 bytes copied in two overlapping moves of a fixed size.
@@ -64,8 +78,14 @@ DeferredLines::SlotKey slotKeyOf(std::string_view owner) {
 }
 
 void holdKeys(DeferredLines& deferred, const EntryTable& table) {
-  deferred.keys.resize(table.slots.size());
-  for (std::size_t i = 0; i < table.slots.size(); ++i) deferred.keys[i] = slotKeyOf(table.slots[i].owner);
+  deferred.slotLines.resize(table.slots.size());
+  for (std::size_t i = 0; i < table.slots.size(); ++i) {
+    DeferredLines::SlotLine& line = deferred.slotLines[i];
+    line.key = slotKeyOf(table.slots[i].owner);
+    line.layout = TableLayout::kNone;
+    line.listed = false;
+  }
+  deferred.waiting.clear();
   deferred.keysHeld = true;
 }
 
@@ -73,7 +93,7 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const DeferredLi
                     std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot) {
   const bool longOwner = probe.bytes[0] == kLongOwner;
   const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
-    const DeferredLines::SlotKey& held = deferred.keys[static_cast<std::size_t>(candidate)];
+    const DeferredLines::SlotKey& held = slotLineOf(deferred, candidate).key;
     const bool sameOwner = longOwner || held.bytes[0] == kLongOwner
                                ? sameName(table.slots[static_cast<std::size_t>(candidate)].owner, owner)
                                : sameSlotKey(held, probe);
@@ -83,21 +103,17 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const DeferredLi
   if (slot >= 0 && passes) return KeyMerge{slot, true};
   const KeyMerge merged = placeKey(table, slot, owner, pilot, hash, passes, byPilot);
   // An appended slot: its key goes at the end too.
-  if (deferred.keys.size() < table.slots.size()) deferred.keys.push_back(probe);
+  if (deferred.slotLines.size() < table.slots.size()) {
+    DeferredLines::SlotLine& added = deferred.slotLines.emplace_back();
+    added.key = probe;
+    added.layout = TableLayout::kNone;
+    added.listed = false;
+  }
   return merged;
 }
 
 DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout) {
-  if (deferred.count == deferred.room) {
-    // Left uninitialised: each line is written before it is read.
-    const std::size_t room =
-        deferred.room == 0 ? DeferredLines::kFirstRoom : std::min(deferred.room * 2, DeferredLines::kMostLines);
-    std::unique_ptr<DeferredLines::Line[]> lines(new DeferredLines::Line[room]);
-    std::copy_n(deferred.lines.get(), deferred.count, lines.get());
-    deferred.lines = std::move(lines);
-    deferred.room = room;
-  }
-  DeferredLines::Line& kept = deferred.lines[deferred.count];
+  DeferredLines::Line& kept = deferred.lines(deferred.count);
   // A table line has more than 70 bytes: its first 64 and the 16 that end
   // what is kept of it cover it all, in two copies of a fixed size.
   const std::size_t length = std::min(line.size(), DeferredLines::kLineBytes);
@@ -108,29 +124,48 @@ DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, Ta
   return kept;
 }
 
-bool keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+void keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
               uint32_t hash, bool passes, bool byPilot) {
-  DeferredLines::Line& kept = deferred.lines[deferred.count];
+  DeferredLines::Line& kept = deferred.lines(deferred.count);
   kept.owner = slotKeyOf(owner);
   keepName(pilot, kept.pilot, &kept.pilotLength);
   kept.hash = hash;
   kept.passes = passes;
-  kept.slot = -1;
   prefetchName(table.index, hash);
   ++deferred.count;
   if (deferred.count - deferred.merged > DeferredLines::kCellLead) {
     // A line kept earlier: its index cell has arrived by now; fetch the
-    // key of the slot that its hash points at.
-    const int32_t slot = peekName(table.index, deferred.lines[deferred.count - 1 - DeferredLines::kCellLead].hash);
-    if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.keys.size())
-      __builtin_prefetch(&deferred.keys[static_cast<std::size_t>(slot)]);
+    // slot line that its hash points at, which its merge reads and writes.
+    const int32_t slot = peekName(table.index, deferred.lines(deferred.count - 1 - DeferredLines::kCellLead).hash);
+    if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.slotLines.size()) {
+      const char* line = reinterpret_cast<const char*>(&deferred.slotLines[static_cast<std::size_t>(slot)]);
+      __builtin_prefetch(line, 1);
+      __builtin_prefetch(line + sizeof(DeferredLines::SlotLine) - 1, 1);
+    }
   }
   if (deferred.count - deferred.merged > DeferredLines::kMergeLead) mergeLine(deferred, table, byPilot);
-  return deferred.count == DeferredLines::kMostLines;
 }
 
 void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   while (deferred.merged < deferred.count) mergeLine(deferred, table, byPilot);
+  deferred.count = 0;
+  deferred.merged = 0;
+}
+
+void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < deferred.slotLines.size(); ++i) {
+    if (table.removed[i]) continue;
+    deferred.slotLines[kept++] = deferred.slotLines[i];
+  }
+  deferred.slotLines.resize(kept);
+  compactAndReindex(table, byPilot);
+  deferred.waiting.clear();
+  for (std::size_t i = 0; i < kept; ++i) {
+    DeferredLines::SlotLine& line = deferred.slotLines[i];
+    line.listed = line.layout != TableLayout::kNone;
+    if (line.listed) deferred.waiting.push_back(static_cast<int32_t>(i));
+  }
 }
 
 }  // namespace piyomaru

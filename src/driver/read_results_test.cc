@@ -1,7 +1,7 @@
 // Reading result files into the table: the entries of the files merge in
 // their order, although each merge waits in a queue for a few lines, or a
-// table line is merged by its key and read whole only at the end of its
-// file; a run that reading ends still ends as if every entry had been
+// table line is merged by its key and read whole only once the reading is
+// over; a run that reading ends still ends as if every entry had been
 // merged at once.
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST(ReadResults, AnOverflowingTableEndsTheRunBeforeALaterFormulaFailure) {
 }
 
 // Files where owners come back in every layout and as quoted records, pass
-// and fail the bounds, cross files with a record under way, and are more
-// than the lines kept for one file (and leave more gaps than entries).
+// and fail the bounds (some of them corrected), cross files with a record
+// under way, and leave more gaps than entries; and the corrections.
 std::vector<std::pair<std::string, std::string>> mixedFiles() {
   std::vector<std::pair<std::string, std::string>> files;
   uint32_t seed = 12345;
@@ -112,6 +112,19 @@ std::vector<std::pair<std::string, std::string>> mixedFiles() {
   for (int i = 0; i < 15000; ++i) leaving += standardLine("gone" + std::to_string(i), "P", "K", "  0  0 3--");
   for (int i = 0; i < 15000; i += 3) leaving += standardLine("gone" + std::to_string(i), "P", "K2", "  2  1 3--");
   files.emplace_back("r3.txt", leaving);
+  // Overflow corrections for some of the frequent owners of the wide lines
+  // (one whose pilot differs from the lines' changes nothing).
+  std::string corrections;
+  auto correction = [&](const std::string& owner, const std::string& pilot, const std::string& counts) {
+    corrections += "|" + test_lines::padRight(owner, 16) + "|" + test_lines::padRight(pilot, 18) + "|" + counts + "|\n";
+  };
+  correction("o1", "P", "   1-   1-   2");
+  correction("o1", "P", "  -2-   0-   0");
+  correction("o8", "P", "   0-   0-   3");
+  correction(std::string(sjis<"やまだ">) + "7", "P", "   1-   0-   1");
+  correction("o3", "Pilot  3", "   2-   1-   0");
+  correction("o4", "X", "   5-   5-   5");
+  files.emplace_back("env.dat", corrections);
   return files;
 }
 
@@ -130,7 +143,7 @@ TEST(ReadResults, ReadingByKeyGivesWhatReadingWholeEntriesGives) {
   };
   for (const std::vector<std::string>& switches : switchSets) {
     std::vector<std::string> args = switches;
-    args.insert(args.end(), {"-Enone", "--jobs=1", "r0.txt", "r1.txt", "r2.txt", "r3.txt"});
+    args.insert(args.end(), {"-Eenv.dat", "--jobs=1", "r0.txt", "r1.txt", "r2.txt", "r3.txt"});
     std::vector<std::string> unsafeArgs = args;
     args.insert(args.begin(), safe);
     unsafeArgs.insert(unsafeArgs.begin(), unsafe);
@@ -142,6 +155,9 @@ TEST(ReadResults, ReadingByKeyGivesWhatReadingWholeEntriesGives) {
     EXPECT_GT(byKey.out.size(), 1000u);
     EXPECT_TRUE(byKey.out == whole.out);
   }
+  // The corrections took effect.
+  EXPECT_NE(run(fs, {safe, "-DO", "-Enone", "--jobs=1", "r0.txt", "r1.txt", "r2.txt", "r3.txt"}).out,
+            run(fs, {safe, "-DO", "-Eenv.dat", "--jobs=1", "r0.txt", "r1.txt", "r2.txt", "r3.txt"}).out);
 }
 
 }  // namespace

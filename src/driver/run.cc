@@ -40,27 +40,29 @@ void mergeBuilt(RunState& run, MergeQueue& queue, EntryRecord& entry) {
   queueMerge(queue, run.table, run.settings);
 }
 
+// The rest of the table lines merged by key, read into the entries of the
+// slots whose value they still are.
+void readWaitingLines(RunState& run, const ParseContext& context) {
+  const Settings& s = run.settings;
+  readSlotLines(run.deferred, run.table, context.corrections, [&s](EntryRecord& entry) {
+    if (s.trimNames) trimNames(entry);
+  });
+}
+
 // The lines of a result file merged by key as they are read: a table line's
 // owner (and pilot, where the merge or the filters need it) and bouts are
-// read at once, the rest of it later, and only for the lines that no later
-// line replaces by then. Quoted entries, read whole, merge at once, after
-// the table lines before them. The table changes line by line as the merge
-// of whole entries changes it (its limit is reached at the same line); only
-// when the formula cannot fail and nothing is told line by line may the
-// rest of the reading wait.
+// read at once, the rest of it only once the entries are needed, and only
+// for the lines that no later line has replaced by then. Quoted entries,
+// read whole, merge at once, after the table lines before them. The table
+// changes line by line as the merge of whole entries changes it (its limit
+// is reached at the same line); only when the formula cannot fail and
+// nothing is told line by line may the rest of the reading wait.
 void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& context) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
   DeferredLines& deferred = run.deferred;
   const bool byPilot = s.mergeByPilot;
   const bool withPilot = byPilot || s.pilotRequired;
-  auto finish = [&s](EntryRecord& entry) {
-    if (s.trimNames) trimNames(entry);
-  };
-  auto settle = [&] {
-    mergeKeptLines(deferred, table, byPilot);
-    settleLines(deferred, table, context.corrections, byPilot, finish);
-  };
   // Between the files of a run read in turn, only this merge changes the
   // table: the keys it keeps hold. Files read ahead are merged beside it.
   if (run.jobs > 1 || !deferred.keysHeld) holdKeys(deferred, table);
@@ -75,11 +77,11 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     const bool passes = filterFailure(key.bouts, key.pilot, s) == FilterFailure::kNone;
     const uint32_t ownerHash = hashName(key.owner);
     const uint32_t hash = byPilot ? hashName(key.pilot, ownerHash) : ownerHash;
-    if (keepLine(deferred, table, key.owner, key.pilot, hash, passes, byPilot)) settle();
+    keepLine(deferred, table, key.owner, key.pilot, hash, passes, byPilot);
   };
   auto built = [&](EntryRecord& entry) {
     mergeKeptLines(deferred, table, byPilot);
-    finish(entry);
+    if (s.trimNames) trimNames(entry);
     const bool passes = filterFailure(entry, s) == FilterFailure::kNone;
     const KeyMerge merged =
         mergeByKey(deferred, table, slotKeyOf(entry.owner), entry.owner, entry.pilot, mergeKeyHash(entry, byPilot),
@@ -96,7 +98,10 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     mergeKeptLines(deferred, table, byPilot);
     throw;
   }
-  settle();
+  mergeKeptLines(deferred, table, byPilot);
+  if (isSparse(table)) compactSparseTable(deferred, table, byPilot);
+  // Files read ahead are merged into whole entries.
+  if (run.jobs > 1) readWaitingLines(run, context);
 }
 
 // One result file through the pipeline, line by line: parse the line into an
@@ -351,6 +356,7 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   }
   // A quoted entry still unfinished after the last file is discarded.
   abandonQuotedEntry(run.parser);
+  readWaitingLines(run, context);
 }
 
 // A failed write to standard output loses the ranking: say so.
