@@ -5,17 +5,6 @@
 namespace piyomaru {
 namespace {
 
-constexpr unsigned char kLongOwner = 0xFF;
-
-bool sameSlotKey(const DeferredLines::SlotKey& a, const DeferredLines::SlotKey& b) {
-  uint64_t a1, a2, b1, b2;
-  std::memcpy(&a1, a.bytes, 8);
-  std::memcpy(&a2, a.bytes + 8, 8);
-  std::memcpy(&b1, b.bytes, 8);
-  std::memcpy(&b2, b.bytes + 8, 8);
-  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
-}
-
 // The slot line of `slot` (an appended slot gets its own in `mergeByKey`).
 DeferredLines::SlotLine& slotLineOf(DeferredLines& deferred, int32_t slot) {
   return deferred.slotLines[static_cast<std::size_t>(slot)];
@@ -23,7 +12,8 @@ DeferredLines::SlotLine& slotLineOf(DeferredLines& deferred, int32_t slot) {
 
 void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   const DeferredLines::Line& line = deferred.lines(deferred.merged++);
-  const std::string_view owner(reinterpret_cast<const char*>(line.owner.bytes + 1), line.owner.bytes[0]);
+  // Every owner of a table line has a key of its bytes.
+  const std::string_view owner(reinterpret_cast<const char*>(line.owner.bytes), line.owner.bytes[15]);
   const KeyMerge merged = mergeByKey(deferred, table, line.owner, owner, std::string_view(line.pilot, line.pilotLength),
                                      line.hash, line.passes, byPilot);
   if (merged.slot < 0) return;
@@ -66,22 +56,11 @@ void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint
 
 }  // namespace
 
-DeferredLines::SlotKey slotKeyOf(std::string_view owner) {
-  DeferredLines::SlotKey key{};
-  if (owner.size() < sizeof key.bytes) {
-    key.bytes[0] = static_cast<unsigned char>(owner.size());
-    copyShortName(owner, reinterpret_cast<char*>(key.bytes + 1));
-  } else {
-    key.bytes[0] = kLongOwner;
-  }
-  return key;
-}
-
 void holdKeys(DeferredLines& deferred, const EntryTable& table) {
   deferred.slotLines.resize(table.slots.size());
   for (std::size_t i = 0; i < table.slots.size(); ++i) {
     DeferredLines::SlotLine& line = deferred.slotLines[i];
-    line.key = slotKeyOf(table.slots[i].owner);
+    line.key = nameKeyOf(table.slots[i].owner);
     line.layout = TableLayout::kNone;
     line.listed = false;
   }
@@ -89,14 +68,14 @@ void holdKeys(DeferredLines& deferred, const EntryTable& table) {
   deferred.keysHeld = true;
 }
 
-KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const DeferredLines::SlotKey& probe,
+KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& probe,
                     std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot) {
-  const bool longOwner = probe.bytes[0] == kLongOwner;
+  const bool longOwner = probe.bytes[15] == kLongName;
   const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
-    const DeferredLines::SlotKey& held = slotLineOf(deferred, candidate).key;
-    const bool sameOwner = longOwner || held.bytes[0] == kLongOwner
+    const NameKey& held = slotLineOf(deferred, candidate).key;
+    const bool sameOwner = longOwner || held.bytes[15] == kLongName
                                ? sameName(table.slots[static_cast<std::size_t>(candidate)].owner, owner)
-                               : sameSlotKey(held, probe);
+                               : sameNameKey(held, probe);
     return sameOwner && (!byPilot || sameName(table.slots[static_cast<std::size_t>(candidate)].pilot, pilot));
   });
   // Most lines replace the entry of their key in its place.
@@ -124,10 +103,10 @@ DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, Ta
   return kept;
 }
 
-void keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& owner, std::string_view pilot,
               uint32_t hash, bool passes, bool byPilot) {
   DeferredLines::Line& kept = deferred.lines(deferred.count);
-  kept.owner = slotKeyOf(owner);
+  kept.owner = owner;
   keepName(pilot, kept.pilot, &kept.pilotLength);
   kept.hash = hash;
   kept.passes = passes;

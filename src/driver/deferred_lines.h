@@ -11,6 +11,7 @@
 #include "input/correction_index.h"
 #include "input/parse_result_line.h"
 #include "text/fit_name.h"
+#include "text/name_index.h"
 
 namespace piyomaru {
 
@@ -26,19 +27,13 @@ namespace piyomaru {
 struct DeferredLines {
   static constexpr std::size_t kLineBytes = 80;  ///< every column that a layout reads lies within them
   static constexpr std::size_t kNameBytes = 16;  ///< no key name of a table line is longer
-  static constexpr std::size_t kCellLead = 2;    ///< lines from fetching the index cell to fetching the slot line
-  static constexpr std::size_t kMergeLead = 4;   ///< lines from reading a line to its merge
+  static constexpr std::size_t kCellLead = 3;    ///< lines from fetching the index cell to fetching the slot line
+  static constexpr std::size_t kMergeLead = 6;   ///< lines from reading a line to its merge
   static constexpr std::size_t kRing = 8;        ///< lines on their way to their merge: more than kMergeLead
-  /// An owner as 16 bytes: its length, then its bytes, the rest zeros (an
-  /// owner of more than 15 bytes, which no layout gives, has the length
-  /// 0xFF and no bytes).
-  struct SlotKey {
-    unsigned char bytes[16];
-  };
   /// A line read and not yet merged.
   struct Line {
     char bytes[kLineBytes];
-    SlotKey owner;  ///< every owner of a table line has at most 14 bytes
+    NameKey owner;  ///< every owner of a table line has at most 14 bytes
     char pilot[kNameBytes];
     uint32_t hash;   ///< of the merge key
     uint8_t length;  ///< of `bytes` in use
@@ -52,7 +47,7 @@ struct DeferredLines {
   /// nothing past `kSlotLineBytes` of a line. Two cache lines a slot.
   static constexpr std::size_t kSlotLineBytes = 77;
   struct alignas(32) SlotLine {
-    SlotKey key;
+    NameKey key;
     char bytes[kSlotLineBytes];
     uint8_t length;
     TableLayout layout;  ///< kNone when the slot's entry holds its value
@@ -76,22 +71,20 @@ struct DeferredLines {
 /// been read).
 void holdKeys(DeferredLines& deferred, const EntryTable& table);
 
-/// The key of `owner`.
-DeferredLines::SlotKey slotKeyOf(std::string_view owner);
-
 /// The merge of `mergeKey` for `owner` of key `probe`, the slots' owners
 /// compared in `deferred.slotLines` (which it keeps with the table).
-KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const DeferredLines::SlotKey& probe,
+KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& probe,
                     std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot);
 
 /// The next line to keep: `line`, a table line of `layout`, copied in; the
 /// caller sets its key and then calls `keepLine`.
 DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout);
 
-/// Keeps the line that `nextLine` gave, with its key (names of at most
-/// `kNameBytes` bytes) and the filters' word; merges the line whose turn
-/// has come. Throws RunAbort when the table would pass its size limit.
-void keepLine(DeferredLines& deferred, EntryTable& table, std::string_view owner, std::string_view pilot,
+/// Keeps the line that `nextLine` gave, with its key (the owner's, and a
+/// pilot of at most `kNameBytes` bytes) and the filters' word; merges the
+/// line whose turn has come. Throws RunAbort when the table would pass its
+/// size limit.
+void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& owner, std::string_view pilot,
               uint32_t hash, bool passes, bool byPilot);
 
 /// Merges every kept line that waits for its merge. Throws as `keepLine`.

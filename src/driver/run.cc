@@ -69,22 +69,31 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
   KeyNames& names = run.keyNames;
   auto tableLine = [&](std::string_view line, TableLayout layout) {
     nextLine(deferred, line, layout);
-    TableLineKey key = readTableLineKey(line, layout, context.corrections, withPilot, &names);
-    if (s.trimNames) {
-      key.owner = trimTrailingBlanks(key.owner);
-      key.pilot = trimTrailingBlanks(key.pilot);
+    NameKey owner;
+    int16_t bouts;
+    std::string_view pilot;
+    if (!s.trimNames) {
+      const TableLineOwner key = readTableLineOwner(line, layout, context.corrections, &names);
+      owner = key.owner;
+      bouts = key.bouts;
+      if (withPilot) pilot = readTableLinePilot(line, layout, &names);
+    } else {
+      const TableLineKey key = readTableLineKey(line, layout, context.corrections, withPilot, &names);
+      owner = nameKeyOf(trimTrailingBlanks(key.owner));
+      pilot = trimTrailingBlanks(key.pilot);
+      bouts = key.bouts;
     }
-    const bool passes = filterFailure(key.bouts, key.pilot, s) == FilterFailure::kNone;
-    const uint32_t ownerHash = hashName(key.owner);
-    const uint32_t hash = byPilot ? hashName(key.pilot, ownerHash) : ownerHash;
-    keepLine(deferred, table, key.owner, key.pilot, hash, passes, byPilot);
+    const bool passes = filterFailure(bouts, pilot, s) == FilterFailure::kNone;
+    const uint32_t ownerHash = hashNameKey(owner);
+    const uint32_t hash = byPilot ? hashName(pilot, ownerHash) : ownerHash;
+    keepLine(deferred, table, owner, pilot, hash, passes, byPilot);
   };
   auto built = [&](EntryRecord& entry) {
     mergeKeptLines(deferred, table, byPilot);
     if (s.trimNames) trimNames(entry);
     const bool passes = filterFailure(entry, s) == FilterFailure::kNone;
     const KeyMerge merged =
-        mergeByKey(deferred, table, slotKeyOf(entry.owner), entry.owner, entry.pilot, mergeKeyHash(entry, byPilot),
+        mergeByKey(deferred, table, nameKeyOf(entry.owner), entry.owner, entry.pilot, mergeKeyHash(entry, byPilot),
                    passes, byPilot);
     if (merged.slot < 0) return;
     forgetLine(deferred, merged.slot);

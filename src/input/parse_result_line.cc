@@ -237,6 +237,34 @@ int16_t correctedWideBouts(std::string_view line, std::string_view ownerColumn, 
   return bouts;
 }
 
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// The key of the name that keeps the first `n` (at most 14) bytes of the 16
+// at `column`, padded with spaces to `padTo` bytes (0: not padded).
+template <std::size_t padTo>
+NameKey columnKey(const char* column, std::size_t n) {
+  static_assert(padTo <= 14);
+  constexpr Bytes16 kIndex = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  auto all = [](std::size_t c) { return Bytes16{} + static_cast<unsigned char>(c); };
+  auto is = [](auto holds) { return reinterpret_cast<Bytes16>(holds); };
+  Bytes16 v;
+  std::memcpy(&v, column, 16);
+  const Bytes16 kept = is(kIndex < all(n));
+  const Bytes16 padding = is(kIndex < all(padTo)) & ~kept;
+  const std::size_t length = padTo > n ? padTo : n;
+  const Bytes16 key = (v & kept) | (all(' ') & padding) | (is(kIndex == all(15)) & all(length));
+  NameKey out;
+  std::memcpy(out.bytes, &key, 16);
+  return out;
+}
+
+// The key of an owner column of 16 bytes, `n` bytes long once trimmed, fitted to 14.
+NameKey fittedOwnerKey(const char* column, std::size_t n, KeyNames* names) {
+  if (n <= 14) return columnKey<14>(column, n);
+  fitTrimmed<14>(std::string_view(column, n), &names->owner, &names->fits);
+  return nameKeyOf(names->owner);
+}
+
 // The table-line layouts, tried in order; false when the line is none of them.
 bool readTableLine(std::string_view line, const CorrectionIndex& corrections, EntryRecord& entry) {
   const TableLayout layout = tableLayoutOf(line);
@@ -304,6 +332,46 @@ TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const C
     case TableLayout::kNone: break;
   }
   return key;
+}
+
+TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                                  KeyNames* names) {
+  TableLineOwner key;
+  switch (layout) {
+    case TableLayout::kWide: {
+      const char* column = line.data() + 5;
+      const std::size_t n = trimmedColumnLength<16>(column);
+      key.owner = fittedOwnerKey(column, n, names);
+      key.bouts = correctedWideBouts(line, std::string_view(column, n), corrections);
+      break;
+    }
+    case TableLayout::kStandard: {
+      const char* column = line.data() + 5;
+      key.owner = columnKey<0>(column, trimmedColumnLength<14>(column));
+      key.bouts = figure16<55, 3>(line);
+      break;
+    }
+    case TableLayout::kUnranked:
+      key.owner = fittedOwnerKey(line.data(), trimmedColumnLength<16>(line.data()), names);
+      key.bouts = figure16<52, 3>(line);
+      break;
+    case TableLayout::kNone: break;
+  }
+  return key;
+}
+
+std::string_view readTableLinePilot(std::string_view line, TableLayout layout, KeyNames* names) {
+  switch (layout) {
+    case TableLayout::kWide:
+      fitTrimmed<16>(trimmedColumn(line, 23, 18), &names->pilot, &names->fits);
+      return names->pilot;
+    case TableLayout::kStandard:
+      if (line[1] == '\x8E' && line[2] == '\x80') return {};
+      return trimmedColumn(line, 21, 16);
+    case TableLayout::kUnranked: return trimmedColumn(line, 18, 16);
+    case TableLayout::kNone: break;
+  }
+  return {};
 }
 
 bool isWideLine(std::string_view line) { return passesAll<kWideTests, 59>(line); }

@@ -10,6 +10,7 @@
 #include "input/correction_index.h"
 #include "input/table_layouts.h"
 #include "text/fit_name.h"
+#include "text/name_index.h"
 #include "text/text_stream.h"
 
 namespace piyomaru {
@@ -92,6 +93,22 @@ struct TableLineKey {
 };
 TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
                               bool withPilot, KeyNames* names);
+
+/// The owner of a table line as the key of the name that the entry holds
+/// (fitted or trimmed, as its layout gives it; over-long names fitted
+/// through `names`), and the bouts with the corrections applied: what the
+/// merge by owner needs before the rest of the line is read. The same as
+/// the key of `readTableLineKey`'s owner, and its bouts.
+struct TableLineOwner {
+  NameKey owner;
+  int16_t bouts = 0;
+};
+TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                                  KeyNames* names);
+
+/// The pilot of a table line as the entry holds it, as `readTableLineKey`
+/// gives it with `withPilot`.
+std::string_view readTableLinePilot(std::string_view line, TableLayout layout, KeyNames* names);
 
 /// True when `line` is a wide line.
 bool isWideLine(std::string_view line);

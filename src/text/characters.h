@@ -74,6 +74,66 @@ inline std::string_view trimTrailingBlanks(std::string_view text) {
   }
 }
 
+namespace trim_detail {
+
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// One bit a byte (bit i for byte i) of a comparison's result, whose bytes
+// are all ones or all zeros: each half's bits gathered into its top byte by
+// one multiplication.
+inline uint32_t bitsOf(Bytes16 holds) {
+  constexpr uint64_t kBitOfByte = 0x8040201008040201u;
+  constexpr uint64_t kGather = 0x0101010101010101u;
+  uint64_t low, high;
+  std::memcpy(&low, &holds, 8);
+  std::memcpy(&high, reinterpret_cast<const char*>(&holds) + 8, 8);
+  if constexpr (std::endian::native == std::endian::big) {
+    low = __builtin_bswap64(low);
+    high = __builtin_bswap64(high);
+  }
+  return static_cast<uint32_t>(((low & kBitOfByte) * kGather) >> 56) |
+         static_cast<uint32_t>(((high & kBitOfByte) * kGather) >> 56) << 8;
+}
+
+}  // namespace trim_detail
+
+/// The length of `trimTrailingBlanks` of the `width` bytes at `column`
+/// (width at most 16), where 16 bytes can be read from `column`: the name
+/// columns of a table line, judged on all their bytes at once. Which bytes
+/// are spaces and lead-byte values is found for the 16 bytes together; a
+/// run of lead-byte values that ends just before a byte tells whether that
+/// byte starts a character (the run pairs up from its start).
+template <std::size_t width>
+inline std::size_t trimmedColumnLength(const char* column) {
+  static_assert(width >= 1 && width <= 16);
+  using trim_detail::Bytes16;
+  Bytes16 v;
+  std::memcpy(&v, column, 16);
+  auto all = [](unsigned char c) { return Bytes16{} + c; };
+  constexpr uint32_t kColumn = (1u << width) - 1;
+  const uint32_t spaces = trim_detail::bitsOf(reinterpret_cast<Bytes16>(v == all(' '))) & kColumn;
+  const uint32_t leads = trim_detail::bitsOf(reinterpret_cast<Bytes16>(
+                             (static_cast<Bytes16>(v - all(0x81)) <= all(0x9F - 0x81)) |
+                             (static_cast<Bytes16>(v - all(0xE0)) <= all(0xFC - 0xE0)))) &
+                         kColumn;
+  // Whether a character starts at `i`: the run of lead-byte values before it is even.
+  auto startsCharacter = [leads](std::size_t i) {
+    return i == 0 || std::countl_one(leads << (32 - i)) % 2 == 0;
+  };
+  std::size_t end = width;
+  for (;;) {
+    const uint32_t texts = ~spaces & ((uint32_t{1} << end) - 1);
+    const std::size_t spacesFrom = texts == 0 ? 0 : 32 - static_cast<std::size_t>(std::countl_zero(texts));
+    // A first space that a lead byte takes as its second byte stays.
+    if (spacesFrom < end && !startsCharacter(spacesFrom)) return spacesFrom + 1;
+    end = spacesFrom;
+    const bool fullWidthSpace = end >= 2 && static_cast<unsigned char>(column[end - 2]) == 0x81 &&
+                                column[end - 1] == 0x40 && startsCharacter(end - 2);
+    if (!fullWidthSpace) return end;
+    end -= 2;
+  }
+}
+
 /// A copy of `text` without its trailing blanks.
 std::string trimmedCopy(std::string_view text);
 

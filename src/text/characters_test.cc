@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/sjis_literal.h"
@@ -89,6 +90,28 @@ TEST(MbLengthTest, CountsTheWalkOverALoneLeadByte) {
       {"\x83\x41\x83", 4},
   };
   for (const Case& c : cases) EXPECT_EQ(mbLength(c.text), c.length) << '"' << c.text << '"';
+}
+
+// A name column judged on all its bytes at once trims as the walk does, for
+// columns drawn from the bytes that matter to it: spaces, the two bytes of
+// a full-width space, lead-byte values at the edges of their ranges, and
+// bytes that are none (padding runs long, so that blanks come in runs).
+TEST(TrimTest, ColumnJudgedAtOnceTrimsAsTheWalk) {
+  const unsigned char kinds[] = {' ', ' ', ' ', 0x81, 0x40, 0x82, 0xE2, 'a', 0xA5, 0x9F, 0xE0, 0xFC, 0xFD, 0x80, 0xA0};
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int trial = 0; trial < 20000; ++trial) {
+    char column[16];
+    const std::size_t text = next(17);
+    for (std::size_t i = 0; i < 16; ++i)
+      column[i] = static_cast<char>(i < text || next(4) == 0 ? kinds[next(sizeof kinds)] : ' ');
+    const std::string_view bytes(column, 16);
+    ASSERT_EQ(trimmedColumnLength<16>(column), trimTrailingBlanks(bytes).size()) << trial;
+    ASSERT_EQ(trimmedColumnLength<14>(column), trimTrailingBlanks(bytes.substr(0, 14)).size()) << trial;
+  }
 }
 
 TEST(CountCharTest, ComparesWholeCharactersOnly) {

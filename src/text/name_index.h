@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -7,34 +9,97 @@
 
 namespace piyomaru {
 
+/// A name of at most `kKeyedName` bytes as 16 bytes: its bytes, zeros after
+/// them, and its length last. Two such names are the same bytes exactly when
+/// their keys are; a longer name's key holds only the length 0xFF.
+struct NameKey {
+  unsigned char bytes[16];
+};
+inline constexpr std::size_t kKeyedName = 15;
+inline constexpr unsigned char kLongName = 0xFF;
+
+inline NameKey nameKeyOf(std::string_view name) {
+  NameKey key{};
+  if (name.size() <= kKeyedName) {
+    if (!name.empty()) std::memcpy(key.bytes, name.data(), name.size());
+    key.bytes[15] = static_cast<unsigned char>(name.size());
+  } else {
+    key.bytes[15] = kLongName;
+  }
+  return key;
+}
+
+inline bool sameNameKey(const NameKey& a, const NameKey& b) {
+  uint64_t a1, a2, b1, b2;
+  std::memcpy(&a1, a.bytes, 8);
+  std::memcpy(&a2, a.bytes + 8, 8);
+  std::memcpy(&b1, b.bytes, 8);
+  std::memcpy(&b2, b.bytes + 8, 8);
+  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
+namespace name_hash {
+
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+
+// The hash of a short name from the two words of its key.
+inline uint32_t hashWords(uint64_t low, uint64_t high, uint32_t seed) {
+  uint64_t h = (low ^ seed) * kMultiplier;
+  h ^= h >> 29;
+  h = (h ^ high) * kMultiplier;
+  // The high half of a product is where all the bytes have mixed.
+  return static_cast<uint32_t>(h >> 32);
+}
+
+template <typename T>
+inline T load(const char* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+}  // namespace name_hash
+
+/// The hash of a name of at most `kKeyedName` bytes from its key: the same
+/// as `hashName` of the name.
+inline uint32_t hashNameKey(const NameKey& key, uint32_t seed = 0) {
+  uint64_t low, high;
+  std::memcpy(&low, key.bytes, 8);
+  std::memcpy(&high, key.bytes + 8, 8);
+  return name_hash::hashWords(low, high, seed);
+}
+
 /// A hash of a name's bytes; `seed` chains names (the owner's hash as the
 /// seed of the pilot's makes one hash of the pair).
 inline uint32_t hashName(std::string_view name, uint32_t seed = 0) {
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  uint64_t h = (seed ^ (static_cast<uint64_t>(name.size()) << 32)) * kMultiplier;
+  using name_hash::load;
   const char* p = name.data();
-  std::size_t n = name.size();
-  // Eight bytes at a time, then the last few packed into one more word.
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = (h ^ word) * kMultiplier;
+  const std::size_t n = name.size();
+  if (n <= kKeyedName) {
+    if constexpr (std::endian::native != std::endian::little) return hashNameKey(nameKeyOf(name), seed);
+    // The words of the name's key, gathered in registers: a key built in
+    // memory byte by byte and read back at once would stall the loads.
+    uint64_t low = 0, high = 0;
+    if (n >= 8) {
+      low = load<uint64_t>(p);
+      if (n > 8) high = load<uint64_t>(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+      low = load<uint32_t>(p) | static_cast<uint64_t>(load<uint32_t>(p + n - 4)) << (8 * (n - 4));
+    } else if (n > 0) {
+      const auto byte = [p](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+      low = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+    }
+    return name_hash::hashWords(low, high | static_cast<uint64_t>(n) << 56, seed);
+  }
+  // A longer name: eight bytes at a time, then the eight that end it.
+  constexpr uint64_t kMultiplier = name_hash::kMultiplier;
+  uint64_t h = (seed ^ (static_cast<uint64_t>(n) << 32)) * kMultiplier;
+  std::size_t left = n;
+  for (; left >= 8; p += 8, left -= 8) {
+    h = (h ^ load<uint64_t>(p)) * kMultiplier;
     h ^= h >> 29;
   }
-  if (n > 0) {
-    // The last bytes: with eight or more in all, the eight that end the name
-    // in one load (some taken twice, which does the hash no harm); a shorter
-    // name's bytes are gathered in a register. Either way no word is built
-    // in memory byte by byte and read back at once, which stalls the load.
-    uint64_t word = 0;
-    if (name.size() >= 8) {
-      std::memcpy(&word, name.data() + name.size() - 8, 8);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    }
-    h = (h ^ word) * kMultiplier;
-  }
-  // The high half of a product is where all the bytes have mixed.
+  if (left > 0) h = (h ^ load<uint64_t>(name.data() + n - 8)) * kMultiplier;
   return static_cast<uint32_t>(h >> 32);
 }
 

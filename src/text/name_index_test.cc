@@ -55,5 +55,28 @@ TEST(NameIndex, FindsTheFirstNumberTheCallerAccepts) {
   EXPECT_EQ(findName(index, 6, [](int32_t) { return true; }), 12);
 }
 
+// A short name's hash is that of its key, whatever its length and wherever
+// it lies; keys tell names apart by their bytes and their length alike
+// (a name and the same name with a NUL after it, too).
+TEST(NameKey, HashesAsItsNameAndTellsNamesApart) {
+  const std::string bytes = std::string("\x82\xE2\x82\xDC\0\0 A-z\x81\x40\xFF\x01", 14) + "0123456789abcdefghij";
+  std::map<std::pair<uint32_t, uint32_t>, std::string> seen;  // (seed, hash) -> name
+  for (std::size_t from = 0; from < 8; ++from) {
+    for (std::size_t n = 0; n <= kKeyedName; ++n) {
+      const std::string_view name(bytes.data() + from, n);
+      const NameKey key = nameKeyOf(name);
+      for (uint32_t seed : {0u, 0x12345678u}) {
+        const uint32_t hash = hashName(name, seed);
+        ASSERT_EQ(hash, hashNameKey(key, seed)) << "from " << from << ", " << n << " bytes";
+        const auto [at, added] = seen.emplace(std::make_pair(seed, hash), std::string(name));
+        EXPECT_TRUE(added || at->second == name) << "the same hash for two names";
+      }
+      EXPECT_TRUE(sameNameKey(key, nameKeyOf(std::string(name))));
+      EXPECT_FALSE(sameNameKey(key, nameKeyOf(std::string(name) + '\0')));
+    }
+  }
+  EXPECT_EQ(nameKeyOf(std::string(16, 'x')).bytes[15], kLongName);
+}
+
 }  // namespace
 }  // namespace piyomaru
