@@ -5,11 +5,6 @@
 namespace piyomaru {
 namespace {
 
-// The slot line of `slot` (an appended slot gets its own in `mergeByKey`).
-DeferredLines::SlotLine& slotLineOf(DeferredLines& deferred, int32_t slot) {
-  return deferred.slotLines[static_cast<std::size_t>(slot)];
-}
-
 void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   const DeferredLines::Line& line = deferred.lines(deferred.merged++);
   // Every owner of a table line has a key of its bytes.
@@ -17,21 +12,18 @@ void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   const KeyMerge merged = mergeByKey(deferred, table, line.owner, owner, std::string_view(line.pilot, line.pilotLength),
                                      line.hash, line.passes, byPilot);
   if (merged.slot < 0) return;
-  DeferredLines::SlotLine& kept = slotLineOf(deferred, merged.slot);
+  const auto slot = static_cast<std::size_t>(merged.slot);
   if (!merged.kept) {
-    kept.layout = TableLayout::kNone;
+    deferred.toRead[slot] = TableLayout::kNone;
     // A gap that the removal leaves is closed once they are many.
     if (isSparse(table)) compactSparseTable(deferred, table, byPilot);
     return;
   }
   // The line becomes the slot's value, to be read when the entries are needed.
+  DeferredLines::SlotLine& kept = deferred.slotLines[slot];
   std::memcpy(kept.bytes, line.bytes, DeferredLines::kSlotLineBytes);
   kept.length = static_cast<uint8_t>(std::min<std::size_t>(line.length, DeferredLines::kSlotLineBytes));
-  kept.layout = line.layout;
-  if (!kept.listed) {
-    kept.listed = true;
-    deferred.waiting.push_back(merged.slot);
-  }
+  deferred.toRead[slot] = line.layout;
 }
 
 // A name of at most 16 bytes copied in two overlapping moves of a fixed size.
@@ -57,14 +49,10 @@ void keepName(std::string_view name, char (&to)[DeferredLines::kNameBytes], uint
 }  // namespace
 
 void holdKeys(DeferredLines& deferred, const EntryTable& table) {
+  deferred.keys.resize(table.slots.size());
+  for (std::size_t i = 0; i < table.slots.size(); ++i) deferred.keys[i] = nameKeyOf(table.slots[i].owner);
+  deferred.toRead.assign(table.slots.size(), TableLayout::kNone);
   deferred.slotLines.resize(table.slots.size());
-  for (std::size_t i = 0; i < table.slots.size(); ++i) {
-    DeferredLines::SlotLine& line = deferred.slotLines[i];
-    line.key = nameKeyOf(table.slots[i].owner);
-    line.layout = TableLayout::kNone;
-    line.listed = false;
-  }
-  deferred.waiting.clear();
   deferred.keysHeld = true;
 }
 
@@ -72,7 +60,7 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& p
                     std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot) {
   const bool longOwner = probe.bytes[15] == kLongName;
   const int32_t slot = findName(table.index, hash, [&](int32_t candidate) {
-    const NameKey& held = slotLineOf(deferred, candidate).key;
+    const NameKey& held = deferred.keys[static_cast<std::size_t>(candidate)];
     const bool sameOwner = longOwner || held.bytes[15] == kLongName
                                ? sameName(table.slots[static_cast<std::size_t>(candidate)].owner, owner)
                                : sameNameKey(held, probe);
@@ -82,11 +70,10 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& p
   if (slot >= 0 && passes) return KeyMerge{slot, true};
   const KeyMerge merged = placeKey(table, slot, owner, pilot, hash, passes, byPilot);
   // An appended slot: its key goes at the end too.
-  if (deferred.slotLines.size() < table.slots.size()) {
-    DeferredLines::SlotLine& added = deferred.slotLines.emplace_back();
-    added.key = probe;
-    added.layout = TableLayout::kNone;
-    added.listed = false;
+  if (deferred.keys.size() < table.slots.size()) {
+    deferred.keys.push_back(probe);
+    deferred.toRead.push_back(TableLayout::kNone);
+    deferred.slotLines.emplace_back();
   }
   return merged;
 }
@@ -116,7 +103,8 @@ void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& owner, 
     // A line kept earlier: its index cell has arrived by now; fetch the
     // slot line that its hash points at, which its merge reads and writes.
     const int32_t slot = peekName(table.index, deferred.lines(deferred.count - 1 - DeferredLines::kCellLead).hash);
-    if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.slotLines.size()) {
+    if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.keys.size()) {
+      __builtin_prefetch(&deferred.keys[static_cast<std::size_t>(slot)]);
       const char* line = reinterpret_cast<const char*>(&deferred.slotLines[static_cast<std::size_t>(slot)]);
       __builtin_prefetch(line, 1);
       __builtin_prefetch(line + sizeof(DeferredLines::SlotLine) - 1, 1);
@@ -133,18 +121,17 @@ void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot) {
 
 void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < deferred.slotLines.size(); ++i) {
+  for (std::size_t i = 0; i < deferred.keys.size(); ++i) {
     if (table.removed[i]) continue;
-    deferred.slotLines[kept++] = deferred.slotLines[i];
+    deferred.keys[kept] = deferred.keys[i];
+    deferred.toRead[kept] = deferred.toRead[i];
+    deferred.slotLines[kept] = deferred.slotLines[i];
+    ++kept;
   }
+  deferred.keys.resize(kept);
+  deferred.toRead.resize(kept);
   deferred.slotLines.resize(kept);
   compactAndReindex(table, byPilot);
-  deferred.waiting.clear();
-  for (std::size_t i = 0; i < kept; ++i) {
-    DeferredLines::SlotLine& line = deferred.slotLines[i];
-    line.listed = line.layout != TableLayout::kNone;
-    if (line.listed) deferred.waiting.push_back(static_cast<int32_t>(i));
-  }
 }
 
 }  // namespace piyomaru

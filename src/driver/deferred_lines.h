@@ -41,27 +41,27 @@ struct DeferredLines {
     TableLayout layout;
     bool passes;     ///< the filters take it
   };
-  /// Per table slot: the owner it holds, compared by the merge in one dense
-  /// array instead of in the slots, and the table line that is its value
-  /// and is still to be read into it. The readers of the layouts take
-  /// nothing past `kSlotLineBytes` of a line. Two cache lines a slot.
-  static constexpr std::size_t kSlotLineBytes = 77;
-  struct alignas(32) SlotLine {
-    NameKey key;
+  /// The bytes of the table line that is a slot's value and is still to be
+  /// read into it. The readers of the layouts take nothing past
+  /// `kSlotLineBytes` of a line.
+  static constexpr std::size_t kSlotLineBytes = 79;
+  struct alignas(16) SlotLine {
     char bytes[kSlotLineBytes];
     uint8_t length;
-    TableLayout layout;  ///< kNone when the slot's entry holds its value
-    bool listed;         ///< in `waiting`
   };
-  static_assert(sizeof(SlotLine) == 96);
+  static_assert(sizeof(SlotLine) == 80);
   Line ring[kRing];
   Line& lines(std::size_t i) { return ring[i % kRing]; }
   std::size_t count = 0;   ///< lines read, of this file
   std::size_t merged = 0;  ///< of them, merged by key
-  /// One per table slot, held from one file to the next while only this
-  /// merge changes the table (`keysHeld`).
+  /// Per table slot, held from one file to the next while only this merge
+  /// changes the table (`keysHeld`): the owner it holds, compared by the
+  /// merge in one dense array instead of in the slots; the layout of its
+  /// line still to be read (kNone when its entry holds its value); and the
+  /// bytes of that line. The merge only writes the last two.
+  std::vector<NameKey> keys;
+  std::vector<TableLayout> toRead;
   std::vector<SlotLine> slotLines;
-  std::vector<int32_t> waiting;  ///< slots whose line is still to be read, each once
   bool keysHeld = false;
   FitCache fits;  ///< over-long names fitted before
 };
@@ -72,7 +72,7 @@ struct DeferredLines {
 void holdKeys(DeferredLines& deferred, const EntryTable& table);
 
 /// The merge of `mergeKey` for `owner` of key `probe`, the slots' owners
-/// compared in `deferred.slotLines` (which it keeps with the table).
+/// compared in `deferred.keys` (which it keeps with the table).
 KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& probe,
                     std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot);
 
@@ -93,8 +93,8 @@ void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot);
 /// Forgets the line still to be read into `slot`, if any: the slot has been
 /// given another value.
 inline void forgetLine(DeferredLines& deferred, int32_t slot) {
-  if (static_cast<std::size_t>(slot) < deferred.slotLines.size())
-    deferred.slotLines[static_cast<std::size_t>(slot)].layout = TableLayout::kNone;
+  if (static_cast<std::size_t>(slot) < deferred.toRead.size())
+    deferred.toRead[static_cast<std::size_t>(slot)] = TableLayout::kNone;
 }
 
 /// Closes the gaps of a sparse table, the slot lines moving with their
@@ -107,28 +107,16 @@ void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot
 /// done. Every kept line must have been merged.
 template <typename Finish>
 void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, Finish finish) {
-  const std::vector<int32_t>& waiting = deferred.waiting;
-  for (std::size_t i = 0; i < waiting.size(); ++i) {
-    // The slot line and the entry of a later slot are fetched while this one is read.
-    if (i + 4 < waiting.size()) {
-      const auto later = static_cast<std::size_t>(waiting[i + 4]);
-      __builtin_prefetch(&deferred.slotLines[later]);
-      __builtin_prefetch(reinterpret_cast<const char*>(&deferred.slotLines[later]) + 64);
-      __builtin_prefetch(&table.slots[later], 1);
-      __builtin_prefetch(reinterpret_cast<const char*>(&table.slots[later]) + 64, 1);
-    }
-    const auto slot = static_cast<std::size_t>(waiting[i]);
-    DeferredLines::SlotLine& line = deferred.slotLines[slot];
-    line.listed = false;
-    if (line.layout == TableLayout::kNone) continue;
+  for (std::size_t slot = 0; slot < deferred.toRead.size(); ++slot) {
+    const TableLayout layout = deferred.toRead[slot];
+    if (layout == TableLayout::kNone) continue;
+    const DeferredLines::SlotLine& line = deferred.slotLines[slot];
     EntryRecord& entry = table.slots[slot];
     // The merge gave the slot its owner (the same bytes for every line of its key).
-    readTableLineBesidesOwner(std::string_view(line.bytes, line.length), line.layout, corrections, &entry,
-                              deferred.fits);
-    line.layout = TableLayout::kNone;
+    readTableLineBesidesOwner(std::string_view(line.bytes, line.length), layout, corrections, &entry, deferred.fits);
+    deferred.toRead[slot] = TableLayout::kNone;
     finish(entry);
   }
-  deferred.waiting.clear();
 }
 
 }  // namespace piyomaru

@@ -9,9 +9,10 @@ CorrectionIndex::CorrectionIndex(const BonusTable& bonusTable)
   std::vector<int32_t> lastOfName(bonusTable.size(), -1);  // per first record: the last of its chain
   for (std::size_t i = 0; i < bonusTable.size(); ++i) {
     const BonusRecord& record = bonusTable[i];
-    const uint32_t mark = ownerMark(record.owner);
+    const uint32_t ownerHash = hashName(record.owner);
+    const uint32_t mark = ownerMark(ownerHash);
     ownerMarks[mark / 64] |= uint64_t{1} << (mark % 64);
-    const uint32_t hash = hashName(record.pilot, hashName(record.owner));
+    const uint32_t hash = hashName(record.pilot, ownerHash);
     const int32_t first = findName(firstOfName, hash, [&](int32_t candidate) {
       return bonusTable[candidate].owner == record.owner && bonusTable[candidate].pilot == record.pilot;
     });

@@ -22,38 +22,40 @@ struct CorrectionIndex {
   std::vector<int32_t> next;  ///< per record: the next record of the same names, or -1
   /// One bit per owner mark (below), set for the marks of the owners that
   /// have corrections: most wide lines are of owners without any, and are
-  /// told so by one bit instead of a hash of both names and a lookup.
+  /// told so by one bit instead of a hash of the pilot too and a lookup.
   std::vector<uint64_t> ownerMarks;
 };
 
-/// A 16-bit mark of an owner name from its length and three of its bytes:
-/// cheap enough for every wide line, and the same for the same name.
-inline uint32_t ownerMark(std::string_view owner) {
-  if (owner.empty()) return 0;
-  const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(owner[i])); };
-  const uint32_t x = static_cast<uint32_t>(owner.size()) ^ (byte(0) << 8) ^ (byte(owner.size() / 2) << 16) ^
-                     (byte(owner.size() - 1) << 24);
-  return (x * 0x9E3779B1u) >> 16;
-}
+/// A 16-bit mark of an owner name from its hash (`hashName` of the owner),
+/// the same for the same name.
+inline uint32_t ownerMark(uint32_t ownerHash) { return ownerHash >> 16; }
 
-/// False when no correction names `owner`: most owners have none, and are
-/// told so by one bit.
-inline bool mayHaveCorrections(const CorrectionIndex& index, std::string_view owner) {
+/// False when no correction names the owner of `ownerHash`: most owners
+/// have none, and are told so by one bit.
+inline bool mayHaveCorrections(const CorrectionIndex& index, uint32_t ownerHash) {
   if (index.firstOfName.count == 0) return false;
-  const uint32_t mark = ownerMark(owner);
+  const uint32_t mark = ownerMark(ownerHash);
   return (index.ownerMarks[mark / 64] >> (mark % 64) & 1) != 0;
 }
 
 /// Calls `apply(record)` for every correction whose owner and pilot are
-/// `owner` and `pilot` (the same bytes), in table order.
+/// `owner` (of hash `ownerHash`) and `pilot` (the same bytes), in table order.
 template <typename Apply>
-void forEachCorrection(const CorrectionIndex& index, std::string_view owner, std::string_view pilot, Apply apply) {
-  if (!mayHaveCorrections(index, owner)) return;
+void forEachCorrection(const CorrectionIndex& index, std::string_view owner, uint32_t ownerHash,
+                       std::string_view pilot, Apply apply) {
+  if (!mayHaveCorrections(index, ownerHash)) return;
   const BonusTable& table = *index.table;
-  int32_t i = findName(index.firstOfName, hashName(pilot, hashName(owner)), [&](int32_t candidate) {
+  int32_t i = findName(index.firstOfName, hashName(pilot, ownerHash), [&](int32_t candidate) {
     return table[candidate].owner == owner && table[candidate].pilot == pilot;
   });
   for (; i >= 0; i = index.next[i]) apply(table[i]);
+}
+
+/// The same, the owner's hash worked out.
+template <typename Apply>
+void forEachCorrection(const CorrectionIndex& index, std::string_view owner, std::string_view pilot, Apply apply) {
+  if (index.firstOfName.count == 0) return;
+  forEachCorrection(index, owner, hashName(owner), pilot, apply);
 }
 
 }  // namespace piyomaru

@@ -226,12 +226,14 @@ void readUnrankedLine(std::string_view line, EntryRecord& entry, FitCache* cache
   entry.recordExtra = -1;
 }
 
-// The bouts of a wide line with the hundreds that its corrections add back.
-int16_t correctedWideBouts(std::string_view line, std::string_view ownerColumn, const CorrectionIndex& corrections) {
+// The bouts of a wide line with the hundreds that its corrections add back
+// (`ownerHash` the hash of its owner column).
+int16_t correctedWideBouts(std::string_view line, std::string_view ownerColumn, uint32_t ownerHash,
+                           const CorrectionIndex& corrections) {
   int16_t bouts = figure16<61, 2>(line);
-  // The pilot column is trimmed only for an owner that has corrections.
-  if (!mayHaveCorrections(corrections, ownerColumn)) return bouts;
-  forEachCorrection(corrections, ownerColumn, trimmedColumn(line, 23, 18), [&bouts](const BonusRecord& bonus) {
+  // The pilot column is trimmed only for an owner that may have corrections.
+  if (!mayHaveCorrections(corrections, ownerHash)) return bouts;
+  forEachCorrection(corrections, ownerColumn, ownerHash, trimmedColumn(line, 23, 18), [&bouts](const BonusRecord& bonus) {
     bouts = add16(bouts, static_cast<int16_t>(static_cast<uint16_t>(100u * static_cast<uint16_t>(bonus.boutsWraps))));
   });
   return bouts;
@@ -314,7 +316,7 @@ TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const C
         fitTrimmed<16>(trimmedColumn(line, 23, 18), &names->pilot, &names->fits);
         key.pilot = names->pilot;
       }
-      key.bouts = correctedWideBouts(line, ownerColumn, corrections);
+      key.bouts = correctedWideBouts(line, ownerColumn, hashName(ownerColumn), corrections);
       break;
     }
     case TableLayout::kStandard:
@@ -342,7 +344,10 @@ TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, con
       const char* column = line.data() + 5;
       const std::size_t n = trimmedColumnLength<16>(column);
       key.owner = fittedOwnerKey(column, n, names);
-      key.bouts = correctedWideBouts(line, std::string_view(column, n), corrections);
+      // The corrections are looked up by the owner column as it stands, trimmed.
+      const std::string_view ownerColumn(column, n);
+      const uint32_t columnHash = n <= 14 ? hashNameKey(columnKey<0>(column, n)) : hashName(ownerColumn);
+      key.bouts = correctedWideBouts(line, ownerColumn, columnHash, corrections);
       break;
     }
     case TableLayout::kStandard: {
