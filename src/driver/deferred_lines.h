@@ -76,16 +76,85 @@ void holdKeys(DeferredLines& deferred, const EntryTable& table);
 KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& probe,
                     std::string_view owner, std::string_view pilot, uint32_t hash, bool passes, bool byPilot);
 
+/// Makes `line` the value of `slot`, to be read when the entries are needed.
+inline void takeAsValue(DeferredLines& deferred, std::size_t slot, const DeferredLines::Line& line) {
+  DeferredLines::SlotLine& kept = deferred.slotLines[slot];
+  std::memcpy(kept.bytes, line.bytes, DeferredLines::kSlotLineBytes);
+  kept.length = line.length < DeferredLines::kSlotLineBytes ? line.length : DeferredLines::kSlotLineBytes;
+  deferred.toRead[slot] = line.layout;
+}
+
+/// The merge of the oldest kept line that waits for it, where it is not
+/// the replacement in place of an entry of its owner: the rest of
+/// `mergeLine`.
+void mergeLineSlowly(DeferredLines& deferred, EntryTable& table, bool byPilot);
+
+/// Merges the oldest kept line that waits for its merge. Throws RunAbort
+/// when the table would pass its size limit. (Inline, as `keepLine`: every
+/// table line of every file goes through them.)
+inline void mergeLine(DeferredLines& deferred, EntryTable& table, bool byPilot) {
+  DeferredLines::Line& line = deferred.lines(deferred.merged);
+  if (line.passes && !byPilot) {
+    // Most lines replace the entry of their owner in its place. A table
+    // line's owner has a key of its bytes, which only a slot of the same
+    // owner holds.
+    const int32_t found = findName(table.index, line.hash, [&](int32_t candidate) {
+      return sameNameKey(deferred.keys[static_cast<std::size_t>(candidate)], line.owner);
+    });
+    if (found >= 0) {
+      ++deferred.merged;
+      takeAsValue(deferred, static_cast<std::size_t>(found), line);
+      return;
+    }
+  }
+  mergeLineSlowly(deferred, table, byPilot);
+}
+
 /// The next line to keep: `line`, a table line of `layout`, copied in; the
 /// caller sets its key and then calls `keepLine`.
-DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout);
+inline DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view line, TableLayout layout) {
+  DeferredLines::Line& kept = deferred.lines(deferred.count);
+  // A table line has more than 70 bytes: its first 64 and the 16 that end
+  // what is kept of it cover it all, in two copies of a fixed size.
+  const std::size_t length = line.size() < DeferredLines::kLineBytes ? line.size() : DeferredLines::kLineBytes;
+  std::memcpy(kept.bytes, line.data(), 64);
+  std::memcpy(kept.bytes + length - 16, line.data() + length - 16, 16);
+  kept.length = static_cast<uint8_t>(length);
+  kept.layout = layout;
+  return kept;
+}
 
-/// Keeps the line that `nextLine` gave, with its key (the owner's, and a
-/// pilot of at most `kNameBytes` bytes) and the filters' word; merges the
-/// line whose turn has come. Throws RunAbort when the table would pass its
-/// size limit.
-void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& owner, std::string_view pilot,
-              uint32_t hash, bool passes, bool byPilot);
+/// Keeps the line that `nextLine` gave, with its key (the owner's, and with
+/// `byPilot` a pilot of at most `kNameBytes` bytes) and the filters' word;
+/// merges the line whose turn has come. Throws RunAbort when the table
+/// would pass its size limit.
+inline void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& owner, std::string_view pilot,
+                     uint32_t hash, bool passes, bool byPilot) {
+  DeferredLines::Line& kept = deferred.lines(deferred.count);
+  kept.owner = owner;
+  kept.pilotLength = 0;
+  if (byPilot) {
+    kept.pilotLength = static_cast<uint8_t>(pilot.size());
+    if (!pilot.empty()) std::memcpy(kept.pilot, pilot.data(), pilot.size());
+  }
+  kept.hash = hash;
+  kept.passes = passes;
+  prefetchName(table.index, hash);
+  ++deferred.count;
+  if (deferred.count - deferred.merged > DeferredLines::kCellLead) {
+    // A line kept earlier: its index cell has arrived by now; fetch the key
+    // of the slot that its hash points at, and the slot line that its merge
+    // writes.
+    const int32_t slot = peekName(table.index, deferred.lines(deferred.count - 1 - DeferredLines::kCellLead).hash);
+    if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.keys.size()) {
+      __builtin_prefetch(&deferred.keys[static_cast<std::size_t>(slot)]);
+      const char* line = reinterpret_cast<const char*>(&deferred.slotLines[static_cast<std::size_t>(slot)]);
+      __builtin_prefetch(line, 1);
+      __builtin_prefetch(line + sizeof(DeferredLines::SlotLine) - 1, 1);
+    }
+  }
+  if (deferred.count - deferred.merged > DeferredLines::kMergeLead) mergeLine(deferred, table, byPilot);
+}
 
 /// Merges every kept line that waits for its merge. Throws as `keepLine`.
 void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot);

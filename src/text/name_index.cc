@@ -17,10 +17,6 @@ void place(std::vector<NameIndex::Cell>& cells, NameIndex::Cell cell) {
 
 }  // namespace
 
-int32_t peekName(const NameIndex& index, uint32_t hash) {
-  return findName(index, hash, [](int32_t) { return true; });
-}
-
 void insertName(NameIndex& index, uint32_t hash, int32_t number) {
   // At most half full: a miss ends at an empty cell after a probe or two.
   if ((index.count + 1) * 2 > index.cells.size()) {

@@ -158,7 +158,9 @@ inline void prefetchName(const NameIndex& index, uint32_t hash) {
 /// The first number kept with `hash`, whatever its name, or -1: a guess at
 /// what a lookup will find, so that what the number stands for can be
 /// fetched into the cache ahead of time too.
-int32_t peekName(const NameIndex& index, uint32_t hash);
+inline int32_t peekName(const NameIndex& index, uint32_t hash) {
+  return findName(index, hash, [](int32_t) { return true; });
+}
 
 /// Keeps `number` under `hash`.
 void insertName(NameIndex& index, uint32_t hash, int32_t number);
