@@ -50,9 +50,21 @@ char* putRightmost(char* p, const char* text, std::size_t length, std::size_t sh
   return putBytes(p, text + (length - shown), shown);
 }
 
-char* putFigure(char* p, long long value, std::size_t formatWidth, std::size_t shown) {
-  FigureText text = rightJustified(value, formatWidth);
-  return putRightmost(p, text.bytes, text.length, shown);
+// The rightmost `shown` bytes of `value` printed right-justified in a field
+// at least `shown` wide: the digits from the last one back, the sign where
+// they leave room, blanks before them. The wider format a figure text has
+// ("%5d" shown in 3 bytes) changes nothing of its rightmost bytes.
+char* putFigure(char* p, long long value, std::size_t shown) {
+  unsigned long long magnitude =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char* q = p + shown;
+  do {
+    *--q = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && q != p);
+  if (value < 0 && q != p) *--q = '-';
+  while (q != p) *--q = ' ';
+  return p + shown;
 }
 
 // What printf's "%<width>.<decimals>f" writes for `value` (decimals 1 to 3),
@@ -64,13 +76,18 @@ char* putFigure(char* p, long long value, std::size_t formatWidth, std::size_t s
 // -0.0, and for small negatives). Gives the length of the text, or 0 for the
 // values left to printf (infinities, NaN and very large ones).
 std::size_t fixedPointText(double value, std::size_t width, int decimals, char (&text)[32]) {
-  if (!std::isfinite(value)) return 0;
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction x 2^exponent
-  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));  // exact: 53 bits at most
-  exponent -= 53;
-  uint64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
+  // |value| = mantissa x 2^exponent, read from the bits of the double.
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0x7FF) return 0;  // infinite or NaN
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // a subnormal or zero
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  const uint64_t scale = decimals == 1 ? 10 : decimals == 2 ? 100 : 1000;
   const uint64_t scaled = mantissa * scale;  // below 2^53 x 1000 < 2^63
   uint64_t units;  // the value in units of the last decimal, rounded
   if (exponent >= 0) {
@@ -133,10 +150,14 @@ char* putFloating(char* p, std::size_t width, int decimals, double value, std::s
 // lead byte at the column's end is not special, as the fitted names never
 // reach it.
 char* putName(char* p, const std::string& name, std::size_t width) {
-  const char* text = name.c_str();
-  std::size_t i = 0;
-  for (; i < width && text[i] != '\0'; ++i) p[i] = isControlByte(static_cast<unsigned char>(text[i])) ? '?' : text[i];
-  std::memset(p + i, ' ', width - i);
+  const char* text = name.data();
+  std::size_t length = std::min(name.size(), width);
+  if (const void* nul = std::memchr(text, '\0', length)) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    p[i] = isControlByte(static_cast<unsigned char>(c)) ? '?' : c;
+  }
+  std::memset(p + length, ' ', width - length);
   return p + width;
 }
 
@@ -166,16 +187,16 @@ char* putChar(char* p, char ch) {
 // The record of bouts, wins, grade and the fourth figure, 10 bytes; layout W
 // puts hyphens between its parts.
 char* putRecord(char* p, const EntryRecord& entry, bool hyphens) {
-  p = putFigure(p, entry.bouts, 5, 3);
+  p = putFigure(p, entry.bouts, 3);
   if (hyphens) p = putChar(p, '-');
-  p = putFigure(p, entry.wins, 5, 3);
+  p = putFigure(p, entry.wins, 3);
   if (hyphens) p = putChar(p, '-');
-  p = putFigure(p, entry.grade, 5, 2);
+  p = putFigure(p, entry.grade, 2);
   if (hyphens) p = putChar(p, '-');
   if (entry.recordExtra == -1) {
     p = putRightmost(p, "-----", 5, 2);
   } else {
-    p = putFigure(p, entry.recordExtra, 5, 2);
+    p = putFigure(p, entry.recordExtra, 2);
   }
   return p;
 }
@@ -188,13 +209,10 @@ char gradeChar(int grade) {
   return isControlByte(static_cast<unsigned char>(c)) ? '?' : c;
 }
 
-}  // namespace
-
-std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRecord& entry,
-                             char (&row)[kMaxRowBytes]) {
-  // Longest row: layout O (79 bytes) with a six-byte rank text and the
-  // newline, well inside kMaxRowBytes.
-  char* p = row;
+// The row of `entry` at `p`, newline included; gives the position after it.
+// Longest row: layout O (79 bytes) with a six-byte rank text and the
+// newline, well inside kMaxRowBytes.
+char* putRow(char* p, Layout layout, RankColumn rankColumn, const EntryRecord& entry) {
   p = putChar(p, '|');
   p = putRank(p, rankColumn, entry.rank);
   p = putChar(p, '|');
@@ -206,15 +224,15 @@ std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRe
     p = putChar(p, '|');
     p = putName(p, entry.knight, 18);
     p = putChar(p, '|');
-    p = putFigure(p, entry.bouts, 5, 2);
+    p = putFigure(p, entry.bouts, 2);
     p = putChar(p, '-');
-    p = putFigure(p, entry.wins, 5, 2);
+    p = putFigure(p, entry.wins, 2);
     p = putChar(p, '-');
     p = putChar(p, gradeChar(entry.grade));
     p = putChar(p, '|');
-    p = putFigure(p, entry.credits, 6, 5);
+    p = putFigure(p, entry.credits, 5);
     p = putChar(p, '|');
-    p = putFigure(p, entry.score, 5, 4);
+    p = putFigure(p, entry.score, 4);
     p = putChar(p, '|');
   } else if (layout == Layout::kW) {
     p = putName(p, entry.owner, 14);
@@ -223,9 +241,9 @@ std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRe
     p = putChar(p, '|');
     p = putRecord(p, entry, true);
     p = putChar(p, '|');
-    p = putFigure(p, entry.credits, 6, 5);
+    p = putFigure(p, entry.credits, 5);
     p = putChar(p, '|');
-    p = putFigure(p, entry.score, 5, 4);
+    p = putFigure(p, entry.score, 4);
     p = putChar(p, '|');
     p = putFloating(p, 7, 3, entry.winRate * 100.0, 7);
     p = putChar(p, '|');
@@ -240,19 +258,25 @@ std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRe
     p = putChar(p, '|');
     p = putRecord(p, entry, false);
     p = putChar(p, '|');
-    p = putFigure(p, entry.credits, 6, 5);
+    p = putFigure(p, entry.credits, 5);
     p = putChar(p, '|');
     switch (layout) {
       case Layout::kA: p = putFloating(p, 5, 1, entry.winRate * 100.0, 5); break;
-      case Layout::kB: p = putFigure(p, entry.baseScore, 5, 4); break;
+      case Layout::kB: p = putFigure(p, entry.baseScore, 4); break;
       case Layout::kF: p = putFloating(p, 6, 2, entry.fuguchiri, 5); break;
       case Layout::kN: p = putBytes(p, "    ", 4); break;
-      default: p = putFigure(p, entry.score, 5, 4); break;
+      default: p = putFigure(p, entry.score, 4); break;
     }
     p = putChar(p, '|');
   }
-  p = putChar(p, '\n');
-  return static_cast<std::size_t>(p - row);
+  return putChar(p, '\n');
+}
+
+}  // namespace
+
+std::size_t formatRankingRow(Layout layout, RankColumn rankColumn, const EntryRecord& entry,
+                             char (&row)[kMaxRowBytes]) {
+  return static_cast<std::size_t>(putRow(row, layout, rankColumn, entry) - row);
 }
 
 void printRankingRow(OutputStream& out, Layout layout, RankColumn rankColumn, const EntryRecord& entry) {
@@ -267,12 +291,44 @@ namespace {
 // start.
 constexpr std::size_t kRowsPerPart = 2048;
 
+// Rows are built this many at a time into one piece of text, and written
+// to the stream as one.
+constexpr std::size_t kRowsPerChunk = 128;
+
+// A sorted table reads its records and their names in no order that the
+// cache foresees: a record is fetched this many rows ahead of its row, and
+// its heap-held names half as many.
+constexpr std::size_t kFetchAhead = 8;
+
+void fetchAhead(const std::vector<EntryRecord*>& entries, std::size_t i, std::size_t end) {
+  if (i + kFetchAhead < end) __builtin_prefetch(entries[i + kFetchAhead]);
+  if (i + kFetchAhead / 2 < end) {
+    const EntryRecord& soon = *entries[i + kFetchAhead / 2];
+    __builtin_prefetch(soon.pilot.data());
+    __builtin_prefetch(soon.knight.data());
+  }
+}
+
+// The rows of entries [i, end), as many as `kRowsPerChunk`, at `p`; gives
+// the position after them.
+char* putRows(char* p, Layout layout, RankColumn rankColumn, const std::vector<EntryRecord*>& entries,
+              std::size_t& i, std::size_t end) {
+  for (const std::size_t last = std::min(end, i + kRowsPerChunk); i < last; ++i) {
+    fetchAhead(entries, i, end);
+    p = putRow(p, layout, rankColumn, *entries[i]);
+  }
+  return p;
+}
+
 // The rows of entries [begin, end) into `text`.
 void formatRows(Layout layout, RankColumn rankColumn, const std::vector<EntryRecord*>& entries, std::size_t begin,
                 std::size_t end, std::string* text) {
-  char row[kMaxRowBytes];
+  char chunk[kRowsPerChunk * kMaxRowBytes];
   text->reserve((end - begin) * 96);
-  for (std::size_t i = begin; i < end; ++i) text->append(row, formatRankingRow(layout, rankColumn, *entries[i], row));
+  for (std::size_t i = begin; i < end;) {
+    char* p = putRows(chunk, layout, rankColumn, entries, i, end);
+    text->append(chunk, static_cast<std::size_t>(p - chunk));
+  }
 }
 
 }  // namespace
@@ -282,8 +338,10 @@ void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
   const std::size_t n = entries.size();
   const std::size_t parts = std::min(static_cast<std::size_t>(threads < 1 ? 1 : threads), n / kRowsPerPart);
   if (parts <= 1) {
-    for (const EntryRecord* entry : entries) {
-      printRankingRow(out, layout, rankColumn, *entry);
+    char chunk[kRowsPerChunk * kMaxRowBytes];
+    for (std::size_t i = 0; i < n;) {
+      char* p = putRows(chunk, layout, rankColumn, entries, i, n);
+      out.write(std::string_view(chunk, static_cast<std::size_t>(p - chunk)));
       if (out.failed()) break;  // nothing more can arrive; don't format rows for nobody
     }
     return;
