@@ -101,6 +101,39 @@ struct KeyedEntry {
   EntryRecord* entry;
 };
 
+// Sorts `keyed` by its numbers of `bits` bits, keeping the order of equal
+// numbers: a counting pass for each byte from the lowest, passing over the
+// bytes that every number shares. The order is the one a stable sort by
+// number gives.
+void sortByNumber(std::vector<KeyedEntry>& keyed, int bits) {
+  const std::size_t n = keyed.size();
+  constexpr int kMaxPasses = 8;
+  const int passes = (bits + 7) / 8;
+  uint32_t counts[kMaxPasses][256] = {};
+  for (const KeyedEntry& e : keyed)
+    for (int d = 0; d < passes; ++d) ++counts[d][(e.key >> (8 * d)) & 0xFF];
+  std::vector<KeyedEntry> other(n);
+  KeyedEntry* from = keyed.data();
+  KeyedEntry* to = other.data();
+  for (int d = 0; d < passes; ++d) {
+    uint32_t* count = counts[d];
+    const int shift = 8 * d;
+    if (count[(from[0].key >> shift) & 0xFF] == n) continue;
+    uint32_t start = 0;
+    for (int b = 0; b < 256; ++b) {
+      const uint32_t c = count[b];
+      count[b] = start;
+      start += c;
+    }
+    for (std::size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != keyed.data()) std::copy(from, from + n, keyed.data());
+}
+
+// Below this many entries a comparison sort is as fast as counting.
+constexpr std::size_t kFewEntries = 64;
+
 // Ranks follow the first character of the string alone: entries tied under
 // it share the rank of the first of them, and the next entry's rank is its
 // own position (standard competition ranking). `keyed` holds the entries in
@@ -113,9 +146,15 @@ void rankEntries(std::vector<EntryRecord*>& entries, std::string_view sortKeys, 
   // packed, two entries tie under it when the top bits of their numbers do.
   if (!keyed.empty() && !packed.fields.empty() && sortFieldOf(first.letter)) {
     const int shift = packed.bits - packed.fields[0].field->bits;
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i)
-      entries[i + 1]->rank =
-          keyed[i].key >> shift == keyed[i + 1].key >> shift ? entries[i]->rank : static_cast<int16_t>(i + 1);
+    // The records are written in sorted order, which is no order in
+    // memory: each is fetched a few entries ahead.
+    constexpr std::size_t kFetchAhead = 8;
+    int16_t rank = 0;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+      if (i + kFetchAhead < entries.size()) __builtin_prefetch(entries[i + kFetchAhead], 1);
+      if (keyed[i].key >> shift != keyed[i + 1].key >> shift) rank = static_cast<int16_t>(i + 1);
+      entries[i + 1]->rank = rank;
+    }
     return;
   }
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
@@ -158,14 +197,20 @@ void sortEntryTable(std::vector<EntryRecord*>& entries, std::string_view sortKey
     std::vector<KeyedEntry> keyed(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) keyed[i] = KeyedEntry{packValue(*entries[i], packed), entries[i]};
     const auto rest = keys.begin() + static_cast<std::ptrdiff_t>(packed.fields.size());
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedEntry& a, const KeyedEntry& b) {
-      if (a.key != b.key) return a.key < b.key;
-      for (auto key = rest; key != keys.end(); ++key) {
-        const int order = compareByField(*a.entry, *b.entry, *key->field, key->reversed);
-        if (order != 0) return order < 0;
-      }
-      return false;
-    });
+    // When every key is packed, the numbers alone give the order: counted,
+    // not compared.
+    if (rest == keys.end() && keyed.size() >= kFewEntries) {
+      sortByNumber(keyed, packed.bits);
+    } else {
+      std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedEntry& a, const KeyedEntry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        for (auto key = rest; key != keys.end(); ++key) {
+          const int order = compareByField(*a.entry, *b.entry, *key->field, key->reversed);
+          if (order != 0) return order < 0;
+        }
+        return false;
+      });
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = keyed[i].entry;
     rankEntries(entries, sortKeys, keyed, packed);
     return;
