@@ -2,8 +2,9 @@
 // the text mode, the line reader and the entry parser.
 //
 //   1. the whole file converted at once and piece by piece (pieces of every
-//      size) gives the same bytes and the same count of replacements; the
-//      bytes are never more than the file's, and ASCII text passes unchanged;
+//      size), and at every width of the common stretches the processor runs,
+//      gives the same bytes and the same count of replacements; the bytes are
+//      never more than the file's, and ASCII text passes unchanged;
 //   2. the file read as the driver reads it, through the converting source:
 //      lines of at most 255 bytes, each handed to the parser with the stream,
 //      and every entry within its columns.
@@ -44,6 +45,14 @@ void checkConversion(std::string_view file, std::size_t chunk) {
   converter.finish(pieces);
   FUZZ_CHECK(pieces == whole);
   FUZZ_CHECK(converter.replaced() == replaced);
+  for (RunLevel level : supportedRunLevels()) {
+    Utf8ToCp932 atLevel(level);
+    std::string out;
+    atLevel.convert(file, out);
+    atLevel.finish(out);
+    FUZZ_CHECK(out == whole);
+    FUZZ_CHECK(atLevel.replaced() == replaced);
+  }
 }
 
 void checkReading(std::string_view file, std::size_t chunk, bool readQuoted) {

@@ -4,6 +4,10 @@
 
 namespace piyomaru {
 
-Utf8RunConverter utf8RunConverter(ScanLevel /*level*/) { return utf8_runs::convertRunsPortable; }
+RunLevel bestRunLevel() { return RunLevel::kPortable; }
+
+std::vector<RunLevel> supportedRunLevels() { return {RunLevel::kPortable}; }
+
+Utf8RunConverter utf8RunConverter(RunLevel /*level*/) { return utf8_runs::convertRunsPortable; }
 
 }  // namespace piyomaru

@@ -1,10 +1,14 @@
 // The run converters for x86 processors: ASCII 16 bytes at a time with SSE2,
 // 32 with AVX2 (compiled for AVX2 alone, as the byte scans are), and with
-// AVX2 blocks of ASCII and three-byte characters 64 bytes at a time.
+// AVX2 blocks of ASCII and three-byte characters 64 bytes at a time; with
+// AVX-512 such blocks laid out with one byte compress, a character's form
+// written with one two-byte store.
 
 #include <immintrin.h>
 
 #include "text/utf8_runs.h"
+
+#include "text/byte_scan.h"
 
 namespace piyomaru {
 namespace {
@@ -129,12 +133,111 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
   return i;
 }
 
+// A block of 64 bytes that holds only ASCII and three-byte characters with
+// two-byte forms, converted with one vector compress: the third bytes of its
+// characters are taken out, the rest stored as it stands, and each
+// character's form written over its first two bytes, its code point put
+// together from the three bytes' payload bits in one step. Gives the bytes
+// the block takes (a character that crosses its end is left to the next
+// block), or 0 when it holds anything else, and then nothing written counts.
+// Stores 64 bytes at `w` in any case.
+__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"), always_inline)) inline std::size_t
+convertBlock512(const unsigned char* p, __m512i v, uint64_t high, char*& w, const uint16_t* threeByteForms) {
+  const uint64_t continuations = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                                                        _mm512_set1_epi8(static_cast<char>(0x80)));
+  uint64_t leads = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                                          _mm512_set1_epi8(static_cast<char>(0xE0)));
+  const uint64_t crossing = leads & uint64_t{3} << 62;
+  const std::size_t width = crossing != 0 ? static_cast<std::size_t>(std::countr_zero(crossing)) : 64;
+  const uint64_t below = crossing != 0 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+  leads &= below;
+  const uint64_t seconds = leads << 1, thirds = leads << 2;
+  // Every byte from 80 up is a lead byte E0 to EF or one of its two
+  // continuation bytes.
+  if ((high & below) != (leads | seconds | thirds) || ((seconds | thirds) & ~continuations) != 0) return 0;
+  char* const out = w;
+  _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(below & ~thirds, v));
+  // The k-th character, j bytes in, lands at j - k.
+  std::size_t k = 0;
+  uint32_t missing = 0;
+  while (leads != 0) {
+    const std::size_t j = static_cast<std::size_t>(std::countr_zero(leads));
+    leads &= leads - 1;
+    uint32_t bytes;
+    std::memcpy(&bytes, p + j, 4);
+    // The lead byte first: the payload bits in the order of the code point.
+    const uint16_t form = threeByteForms[_pext_u32(__builtin_bswap32(bytes), 0x0F3F3F00u)];
+    missing |= form + 1u;  // bit 16 for kNoRunForm
+    std::memcpy(out + (j - k), &form, 2);
+    ++k;
+  }
+  if ((missing & 0x10000) != 0) return 0;
+  w = out + (width - k);
+  return width;
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"))) std::size_t convertRunsAvx512(
+    const unsigned char* p, std::size_t limit, char** w, const RunTables& shared) {
+  // Copies that the stores through `out` cannot change.
+  const RunTables tables = shared;
+  std::size_t i = 0;
+  char* out = *w;
+  // A block's loads and stores stay within `limit`; the rest goes 32 bytes
+  // at a time.
+  while (i + 64 <= limit) {
+    const __m512i v = _mm512_loadu_si512(p + i);
+    const uint64_t high = _mm512_movepi8_mask(v);
+    if (high == 0) {
+      _mm512_storeu_si512(out, v);
+      i += 64;
+      out += 64;
+      continue;
+    }
+    const std::size_t taken = convertBlock512(p + i, v, high, out, tables.threeByteForms);
+    if (taken != 0) {
+      i += taken;
+      continue;
+    }
+    const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high));
+    _mm512_storeu_si512(out, v);
+    i += ascii;
+    out += ascii;
+    if (!multiByteRun(p, i, limit, out, tables)) {
+      *w = out;
+      return i;
+    }
+  }
+  if (i < limit) i += convertRunsAvx2(p + i, limit - i, &out, tables);
+  *w = out;
+  return i;
+}
+
+bool runsAvx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && bestScanLevel() == ScanLevel::kAvx2;
+}
+
 }  // namespace
 
-Utf8RunConverter utf8RunConverter(ScanLevel level) {
+RunLevel bestRunLevel() {
+  static const RunLevel best = runsAvx512()                          ? RunLevel::kAvx512
+                               : bestScanLevel() == ScanLevel::kAvx2 ? RunLevel::kAvx2
+                                                                     : RunLevel::kSse2;
+  return best;
+}
+
+std::vector<RunLevel> supportedRunLevels() {
+  std::vector<RunLevel> levels{RunLevel::kPortable, RunLevel::kSse2};
+  if (bestRunLevel() >= RunLevel::kAvx2) levels.push_back(RunLevel::kAvx2);
+  if (bestRunLevel() == RunLevel::kAvx512) levels.push_back(RunLevel::kAvx512);
+  return levels;
+}
+
+Utf8RunConverter utf8RunConverter(RunLevel level) {
   switch (level) {
-    case ScanLevel::kAvx2: return convertRunsAvx2;
-    case ScanLevel::kSse2: return convertRunsSse2;
+    case RunLevel::kAvx512: return convertRunsAvx512;
+    case RunLevel::kAvx2: return convertRunsAvx2;
+    case RunLevel::kSse2: return convertRunsSse2;
     default: return utf8_runs::convertRunsPortable;
   }
 }

@@ -4,14 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include "text/byte_scan.h"
+#include <vector>
 
 // The common stretch of a UTF-8 file converted to code page 932 with no
 // state: ASCII bytes, and two- and three-byte characters that normalization
 // leaves alone and that have a code page 932 form. ASCII runs go 8, 16 or 32
-// bytes at a time, at the widest level the processor runs (see byte_scan.h);
-// every level gives the same bytes.
+// bytes at a time, at the widest level the processor runs; every level gives
+// the same bytes.
 
 namespace piyomaru {
 
@@ -31,7 +30,22 @@ struct RunTables {
   const uint16_t* forms;
   /// The forms of U+0000 to U+07FF (the two-byte characters and ASCII).
   const uint16_t* twoByteForms;
+  /// The two-byte forms of the three-byte characters by code point (U+0800
+  /// to U+FFFF): kNoRunForm for every other character, one with a one-byte
+  /// form included, and below U+0800, where only overlong sequences lead.
+  const uint16_t* threeByteForms;
 };
+
+/// How wide the run converters go: the levels of the byte scans
+/// (byte_scan.h), and above them AVX-512 with the byte compress of VBMI2
+/// (and BMI2's bit gather), where the processor runs them.
+enum class RunLevel { kPortable, kSse2, kAvx2, kAvx512 };
+
+/// The widest level this processor runs.
+RunLevel bestRunLevel();
+
+/// Every level this processor runs, the portable one first.
+std::vector<RunLevel> supportedRunLevels();
 
 /// Converts the characters of the stretch at `p`, writing their forms at
 /// `*w` (moved past them), until one that the stretch does not take begins,
@@ -43,7 +57,7 @@ struct RunTables {
 using Utf8RunConverter = std::size_t (*)(const unsigned char* p, std::size_t limit, char** w, const RunTables& tables);
 
 /// The converter of `level` (which the processor must run).
-Utf8RunConverter utf8RunConverter(ScanLevel level);
+Utf8RunConverter utf8RunConverter(RunLevel level);
 
 namespace utf8_runs {
 

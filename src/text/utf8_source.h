@@ -18,7 +18,7 @@ namespace piyomaru {
 /// one read's worth of the file.
 class Utf8DecodingSource : public ByteSource {
  public:
-  explicit Utf8DecodingSource(ByteSource& source, ScanLevel level = bestScanLevel())
+  explicit Utf8DecodingSource(ByteSource& source, RunLevel level = bestRunLevel())
       : source_(source), converter_(level) {}
 
   ssize_t read(char* buffer, std::size_t size, std::string* error) override;

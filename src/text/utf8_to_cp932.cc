@@ -254,10 +254,17 @@ struct RunTableStore {
   std::vector<uint32_t> blockOfPair;
   std::vector<uint16_t> forms;
   std::vector<uint16_t> twoByteForms;
+  std::vector<uint16_t> threeByteForms;
   RunTables tables;
 
-  RunTableStore() : blockOfPair(0x10000, 0), forms(256, kNoRunForm), twoByteForms(0x800) {
+  RunTableStore()
+      : blockOfPair(0x10000, 0), forms(256, kNoRunForm), twoByteForms(0x800), threeByteForms(0x10000, kNoRunForm) {
     for (char32_t c = 0; c < 0x800; ++c) twoByteForms[c] = runFormOf(c);
+    for (char32_t c = 0x800; c < 0x10000; ++c) {
+      const uint16_t form = runFormOf(c);
+      if ((c >= 0xD800 && c <= 0xDFFF) || form < 0x100) continue;
+      threeByteForms[c] = form;
+    }
     for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
       for (unsigned second = 0x80; second <= 0xBF; ++second) {
         // No overlong forms, no surrogates.
@@ -272,7 +279,7 @@ struct RunTableStore {
         forms.insert(forms.end(), block, block + 256);
       }
     }
-    tables = {blockOfPair.data(), forms.data(), twoByteForms.data()};
+    tables = {blockOfPair.data(), forms.data(), twoByteForms.data(), threeByteForms.data()};
   }
 };
 
@@ -283,7 +290,7 @@ const RunTables& runTables() {
 
 }  // namespace
 
-Utf8ToCp932::Utf8ToCp932(ScanLevel level) : convertRuns_(utf8RunConverter(level)), runTables_(&runTables()) {}
+Utf8ToCp932::Utf8ToCp932(RunLevel level) : convertRuns_(utf8RunConverter(level)), runTables_(&runTables()) {}
 
 bool Utf8ToCp932::drainSpill(char** w, char* end) {
   if (spill_.empty()) return true;

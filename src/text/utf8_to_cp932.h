@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/byte_scan.h"
 #include "text/utf8_runs.h"
 
 namespace piyomaru {
@@ -29,7 +28,7 @@ class Utf8ToCp932 {
 
   /// The common stretches of the text are converted at `level` (every level
   /// gives the same bytes).
-  explicit Utf8ToCp932(ScanLevel level = bestScanLevel());
+  explicit Utf8ToCp932(RunLevel level = bestRunLevel());
 
   /// Appends what `bytes` give to `out`. A sequence cut off at the end of
   /// the piece waits for the next one, and so does the last character, which

@@ -143,7 +143,7 @@ TEST(Utf8ToCp932, RandomMixturesInPieces) {
 
 // What `text` gives in pieces of one byte each: the character-by-character
 // conversion alone, with no stretch converted whole.
-std::string byteByByte(std::string_view text, ScanLevel level, std::size_t* replaced) {
+std::string byteByByte(std::string_view text, RunLevel level, std::size_t* replaced) {
   Utf8ToCp932 converter(level);
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) converter.convert(text.substr(i, 1), out);
@@ -152,7 +152,7 @@ std::string byteByByte(std::string_view text, ScanLevel level, std::size_t* repl
   return out;
 }
 
-std::string wholeAt(std::string_view text, ScanLevel level, std::size_t* replaced) {
+std::string wholeAt(std::string_view text, RunLevel level, std::size_t* replaced) {
   Utf8ToCp932 converter(level);
   std::string out;
   converter.convert(text, out);
@@ -190,7 +190,7 @@ TEST(Utf8ToCp932, StretchesAtEveryLevelGiveWhatOneCharacterAtATimeGives) {
     text += u8(u8"き") + "cd";
   }
   text += std::string(40, 'y');
-  for (ScanLevel level : supportedScanLevels()) {
+  for (RunLevel level : supportedRunLevels()) {
     std::size_t replacedWhole = 0, replacedAlone = 0;
     const std::string whole = wholeAt(text, level, &replacedWhole);
     const std::string alone = byteByByte(text, level, &replacedAlone);
@@ -220,8 +220,8 @@ TEST(Utf8ToCp932, MixturesAtEveryLevelAndPieceSize) {
       for (int r = 0; r < repeat; ++r) text += part;
     }
     std::size_t replaced = 0;
-    const std::string expected = byteByByte(text, ScanLevel::kPortable, &replaced);
-    for (ScanLevel level : supportedScanLevels()) {
+    const std::string expected = byteByByte(text, RunLevel::kPortable, &replaced);
+    for (RunLevel level : supportedRunLevels()) {
       std::size_t wholeReplaced = 0;
       EXPECT_EQ(wholeAt(text, level, &wholeReplaced), expected) << "round " << round;
       EXPECT_EQ(wholeReplaced, replaced);
@@ -236,6 +236,56 @@ TEST(Utf8ToCp932, MixturesAtEveryLevelAndPieceSize) {
   }
 }
 
+// Where a block of characters is converted whole, each kind of sequence
+// that it must not take (or must take, as a one-byte form) at every offset
+// of a block, among ASCII and kana: every level gives what one character at
+// a time gives.
+TEST(Utf8ToCp932, OddSequencesAtEveryOffsetOfABlock) {
+  const std::string odd[] = {
+      "\xE3\xE3\x81\x81",  // a lead byte where a continuation byte belongs
+      "\xE3\x41\x81",       // ASCII there
+      "\xE3\x81" "A",        // cut short
+      "\xE3\x81" + u8(u8"か"), "\xE3" + u8(u8"か"),  // cut short by a character
+      "\xE0\x80\x80",       // overlong
+      "\xE0\xA0\x80",       // the first three-byte character
+      "\xED\xA0\x80",       // surrogate
+      "\xEF\xBF\xBF",       // the last BMP character
+      "\x80", "\xFF", "\xC1\x81", "\xF0\x9F\x98\x80",
+      u8(u8"\u3099"),         // a mark that composes with the kana before it
+      u8(u8"ｶﾞ"),              // one-byte forms
+      u8(u8"×Ω"),              // two-byte characters
+      u8(u8"\u200B"),         // a format character
+      u8(u8"한"),              // no form
+      u8(u8"\uFF5E\u301C"),  // variants of one form
+      std::string("\0\x1A", 2),
+  };
+  const std::string kana = u8(u8"かナ漢ー");
+  // `length` bytes of ASCII and three-byte characters, in turns.
+  auto filler = [&](std::size_t length, std::size_t seed) {
+    std::string text;
+    for (std::size_t k = seed; text.size() < length; ++k) {
+      if (k % 3 != 0 && length - text.size() >= 3)
+        text += kana.substr(3 * (k % 4), 3);
+      else
+        text += static_cast<char>('a' + k % 26);
+    }
+    return text;
+  };
+  for (const std::string& sequence : odd) {
+    for (std::size_t offset = 0; offset < 140; ++offset) {
+      const std::string text = filler(offset, offset) + sequence + filler(150, 7 * offset);
+      std::size_t replaced = 0;
+      const std::string expected = byteByByte(text, RunLevel::kPortable, &replaced);
+      for (RunLevel level : supportedRunLevels()) {
+        std::size_t levelReplaced = 0;
+        ASSERT_EQ(wholeAt(text, level, &levelReplaced), expected)
+            << "level " << static_cast<int>(level) << ", offset " << offset << ", sequence of " << sequence.size();
+        ASSERT_EQ(levelReplaced, replaced);
+      }
+    }
+  }
+}
+
 // Converted into room of any size, a call at a time: the bytes come out
 // whole and in order, and no call writes past its room.
 TEST(Utf8ToCp932, ConvertSomeKeepsToItsRoom) {
@@ -243,10 +293,10 @@ TEST(Utf8ToCp932, ConvertSomeKeepsToItsRoom) {
   for (int k = 0; k < 200; ++k)
     text += u8(u8"やまだ|Yamada   |") + std::string(k % 7, ' ') + u8(u8"\U0001D160\U0001D160か\u3099\u0323") + "\xE3\r\n";
   std::size_t replaced = 0;
-  const std::string expected = byteByByte(text, ScanLevel::kPortable, &replaced);
+  const std::string expected = byteByByte(text, RunLevel::kPortable, &replaced);
   for (std::size_t room : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{40}, std::size_t{97},
                            std::size_t{200}, std::size_t{5000}}) {
-    for (ScanLevel level : supportedScanLevels()) {
+    for (RunLevel level : supportedRunLevels()) {
       Utf8ToCp932 converter(level);
       std::string out;
       std::string_view rest = text;
