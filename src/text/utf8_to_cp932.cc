@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/utf8_char.h"
 #include "text/unicode_tables.h"
 
 namespace piyomaru {
@@ -202,31 +203,19 @@ void Utf8ToCp932::takeByte(unsigned char b, std::string& out) {
     takeInvalidBytes(static_cast<std::size_t>(sequenceBytes_), out);
     continuationsNeeded_ = 0;
   }
-  if (b < 0x80) {
+  const Utf8Lead lead = utf8Lead(b);
+  if (lead.length == 1) {
     takeCodePoint(b, out);
     return;
   }
-  low_ = 0x80;
-  high_ = 0xBF;
-  // Lead bytes and the first continuation byte they allow: no overlong
-  // forms, no surrogates, nothing past U+10FFFF.
-  if (b >= 0xC2 && b <= 0xDF) {
-    continuationsNeeded_ = 1;
-    sequence_ = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    continuationsNeeded_ = 2;
-    sequence_ = b & 0x0F;
-    if (b == 0xE0) low_ = 0xA0;
-    if (b == 0xED) high_ = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    continuationsNeeded_ = 3;
-    sequence_ = b & 0x07;
-    if (b == 0xF0) low_ = 0x90;
-    if (b == 0xF4) high_ = 0x8F;
-  } else {
+  if (lead.length == 0) {
     takeInvalidBytes(1, out);
     return;
   }
+  continuationsNeeded_ = static_cast<int>(lead.length) - 1;
+  sequence_ = lead.bits;
+  low_ = lead.low;
+  high_ = lead.high;
   sequenceBytes_ = 1;
 }
 
@@ -267,8 +256,8 @@ struct RunTableStore {
     }
     for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
       for (unsigned second = 0x80; second <= 0xBF; ++second) {
-        // No overlong forms, no surrogates.
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) continue;
+        const Utf8Lead range = utf8Lead(static_cast<unsigned char>(lead));
+        if (second < range.low || second > range.high) continue;
         const char32_t first = (lead & 0x0F) << 12 | (second & 0x3F) << 6;
         uint16_t block[256];
         std::fill(block, block + 256, kNoRunForm);

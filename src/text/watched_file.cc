@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/utf8_char.h"
+
 namespace piyomaru {
 namespace {
 
@@ -31,24 +33,14 @@ void scanUtf8(Utf8Scan& scan, std::string_view bytes) {
       const unsigned char c = p[i++];
       if (c < 0x80) continue;
       scan.sawMultiByte = true;
-      scan.low = 0x80;
-      scan.high = 0xBF;
-      // Lead bytes and the first continuation byte they allow: no overlong
-      // forms, no surrogates, nothing past U+10FFFF.
-      if (c >= 0xC2 && c <= 0xDF) {
-        scan.continuationsNeeded = 1;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        scan.continuationsNeeded = 2;
-        if (c == 0xE0) scan.low = 0xA0;
-        if (c == 0xED) scan.high = 0x9F;
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        scan.continuationsNeeded = 3;
-        if (c == 0xF0) scan.low = 0x90;
-        if (c == 0xF4) scan.high = 0x8F;
-      } else {
+      const Utf8Lead lead = utf8Lead(c);
+      if (lead.length == 0) {
         scan.invalid = true;
         return;
       }
+      scan.continuationsNeeded = static_cast<int>(lead.length) - 1;
+      scan.low = lead.low;
+      scan.high = lead.high;
     } else {
       const unsigned char c = p[i++];
       if (c < scan.low || c > scan.high) {
