@@ -1,0 +1,58 @@
+#include "driver/key_dictionary.h"
+
+#include <cstring>
+
+namespace piyomaru {
+namespace {
+
+bool sameKey(const MergeKey& a, const MergeKey& b) {
+  uint64_t x[4], y[4];
+  std::memcpy(x, a.bytes, 32);
+  std::memcpy(y, b.bytes, 32);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
+}  // namespace
+
+bool makeMergeKey(std::string_view owner, std::string_view pilot, MergeKey* key) {
+  if (owner.size() > MergeKey::kOwnerBytes || pilot.size() > MergeKey::kPilotBytes) return false;
+  std::memset(key->bytes, 0, sizeof key->bytes);
+  key->bytes[0] = static_cast<unsigned char>(owner.size());
+  if (!owner.empty()) std::memcpy(key->bytes + 1, owner.data(), owner.size());
+  key->bytes[15] = static_cast<unsigned char>(pilot.size());
+  if (!pilot.empty()) std::memcpy(key->bytes + 16, pilot.data(), pilot.size());
+  return true;
+}
+
+int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
+  constexpr uint32_t kMask = KeyDictionary::kCells - 1;
+  int64_t mine = -1;  // a number claimed for the key, not yet in a cell
+  for (uint32_t cell = hash & kMask;; cell = (cell + 1) & kMask) {
+    std::atomic<uint32_t>& at = dictionary.cells[cell];
+    uint32_t held = at.load(std::memory_order_acquire);
+    while (held == 0) {
+      if (mine < 0) {
+        const uint32_t number = dictionary.claimed.fetch_add(1, std::memory_order_relaxed);
+        if (number >= KeyDictionary::kMostKeys) {
+          // Keep the count of claims from wrapping, however often a full dictionary is asked.
+          dictionary.claimed.store(KeyDictionary::kMostKeys, std::memory_order_relaxed);
+          return -1;
+        }
+        mine = number;
+        dictionary.keys[number] = key;
+      }
+      const uint32_t wanted = (hash & 0xFFFF0000u) | static_cast<uint32_t>(mine + 1);
+      // The key's bytes are written before its cell, and read after it.
+      if (at.compare_exchange_strong(held, wanted, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        dictionary.distinct.fetch_add(1, std::memory_order_relaxed);
+        return static_cast<int32_t>(mine);
+      }
+      // Another thread took the cell first: `held` is what it wrote.
+    }
+    if (held >> 16 != hash >> 16) continue;
+    const uint32_t number = (held & 0xFFFFu) - 1;
+    if (sameKey(dictionary.keys[number], key)) return static_cast<int32_t>(number);
+  }
+}
+
+}  // namespace piyomaru

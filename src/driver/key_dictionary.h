@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace piyomaru {
+
+/// A merge key as 32 bytes, compared as two 16-byte words: the owner's
+/// length and bytes in the first 16, the pilot's length in the last byte of
+/// those, and the pilot's bytes in the second 16 (zeros where a name ends,
+/// and for a key without its pilot).
+struct MergeKey {
+  static constexpr std::size_t kOwnerBytes = 14;
+  static constexpr std::size_t kPilotBytes = 16;
+  unsigned char bytes[32];
+};
+
+/// The key of `owner` (and `pilot`, empty for a key of the owner alone).
+/// False when a name is longer than a key holds (no layout and no quoted
+/// record gives such an owner or pilot).
+bool makeMergeKey(std::string_view owner, std::string_view pilot, MergeKey* key);
+
+/// The merge keys of a run's files read ahead, each numbered once and for
+/// the whole run, so that folding a file and merging it compare and index
+/// numbers instead of names. The threads that read the files ahead share it:
+/// a key is looked up without a lock (once numbered, a key's cell never
+/// changes), and a new one is numbered by claiming a number and then its
+/// cell. The numbers are dense, from 0; the dictionary holds at most
+/// `kMostKeys` keys, and a key it cannot number is told as such.
+struct KeyDictionary {
+  static constexpr uint32_t kMostKeys = (uint32_t{1} << 16) - 1;
+  static constexpr uint32_t kCells = uint32_t{1} << 17;
+  /// Per cell: 0, or the high half of the key's hash in the high half and
+  /// its number + 1 in the low (the low bits of the hash choose the cell).
+  std::unique_ptr<std::atomic<uint32_t>[]> cells{new std::atomic<uint32_t>[kCells]()};
+  std::unique_ptr<MergeKey[]> keys{new MergeKey[kMostKeys]};  ///< by number, written once before its cell
+  /// Numbers claimed (a few may go unused), and keys numbered: each on a
+  /// cache line of its own, away from what the lookups read.
+  alignas(64) std::atomic<uint32_t> claimed{0};
+  alignas(64) std::atomic<uint32_t> distinct{0};
+  char pad[60];
+};
+
+/// Fetches into the cache the cell where the lookup of `hash` begins.
+inline void prefetchKeyCell(const KeyDictionary& dictionary, uint32_t hash) {
+  __builtin_prefetch(&dictionary.cells[hash & (KeyDictionary::kCells - 1)]);
+}
+
+/// The number of the key whose cell the lookup of `hash` meets first, when
+/// its hash is `hash` (the key may still differ); -1 otherwise. For fetching
+/// what a later lookup will read.
+inline int32_t peekKeyNumber(const KeyDictionary& dictionary, uint32_t hash) {
+  const uint32_t held = dictionary.cells[hash & (KeyDictionary::kCells - 1)].load(std::memory_order_relaxed);
+  if (held == 0 || held >> 16 != hash >> 16) return -1;
+  return static_cast<int32_t>((held & 0xFFFFu) - 1);
+}
+
+/// The number of `key` of hash `hash`, numbering it when it is new; -1 when
+/// the dictionary is full.
+int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash);
+
+}  // namespace piyomaru

@@ -1,0 +1,96 @@
+#include "driver/key_dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "text/name_index.h"
+
+namespace piyomaru {
+namespace {
+
+int32_t numberOf(KeyDictionary& keys, const std::string& owner, const std::string& pilot, uint32_t hash) {
+  MergeKey key;
+  EXPECT_TRUE(makeMergeKey(owner, pilot, &key)) << owner << "/" << pilot;
+  return keyNumberOf(keys, key, hash);
+}
+
+int32_t numberOf(KeyDictionary& keys, const std::string& owner, const std::string& pilot = "") {
+  return numberOf(keys, owner, pilot, hashName(pilot, hashName(owner)));
+}
+
+// A key is numbered once; keys that differ in a byte, in length or in the
+// pilot alone are told apart, even under one hash.
+TEST(KeyDictionary, NumbersEachKeyOnce) {
+  KeyDictionary keys;
+  const int32_t a = numberOf(keys, "OWNER");
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(numberOf(keys, "OWNER"), a);
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {"OWNEr", ""}, {"OWNER ", ""}, {"OWNER", "P"}, {"OWNER", "Q"}, {"", ""}, {"", "P"},
+      {std::string(14, 'x'), std::string(16, 'y')}, {std::string("O\0R", 3), ""}};
+  std::vector<int32_t> numbers = {a};
+  for (const auto& [owner, pilot] : others) {
+    // One hash for all of them: only the bytes tell them apart.
+    const int32_t n = numberOf(keys, owner, pilot, 7);
+    EXPECT_EQ(numberOf(keys, owner, pilot, 7), n) << owner << "/" << pilot;
+    numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  EXPECT_EQ(keys.distinct.load(), others.size() + 1);
+}
+
+TEST(KeyDictionary, NamesLongerThanAKeyHoldsAreNoKeys) {
+  MergeKey key;
+  EXPECT_FALSE(makeMergeKey(std::string(15, 'o'), "", &key));
+  EXPECT_FALSE(makeMergeKey("o", std::string(17, 'p'), &key));
+  EXPECT_TRUE(makeMergeKey(std::string(14, 'o'), std::string(16, 'p'), &key));
+}
+
+// Threads that number the same keys in their own orders, at once, agree on
+// every number, and no key is numbered twice.
+TEST(KeyDictionary, ThreadsAgreeOnTheNumbers) {
+  constexpr int kKeys = 5000, kThreads = 6;
+  KeyDictionary keys;
+  std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kKeys, -1));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&keys, &seen, t] {
+      std::vector<int> order(kKeys);
+      for (int i = 0; i < kKeys; ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(t)));
+      for (int i : order) {
+        MergeKey key;
+        const std::string owner = "K" + std::to_string(i);
+        if (!makeMergeKey(owner, "", &key)) return;
+        // Few hashes, so that the threads race for the same cells.
+        seen[t][i] = keyNumberOf(keys, key, hashName(owner) & 0xFF0000FFu);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]) << t;
+  std::vector<int32_t> numbers = seen[0];
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_GE(numbers.front(), 0);
+  EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  EXPECT_EQ(keys.distinct.load(), static_cast<uint32_t>(kKeys));
+}
+
+// A full dictionary numbers no further key, and still finds those it holds.
+TEST(KeyDictionary, AFullDictionaryGivesNoNumber) {
+  KeyDictionary keys;
+  for (uint32_t i = 0; i < KeyDictionary::kMostKeys; ++i) ASSERT_EQ(numberOf(keys, std::to_string(i)), static_cast<int32_t>(i));
+  EXPECT_EQ(numberOf(keys, "one more"), -1);
+  EXPECT_EQ(numberOf(keys, "one more"), -1);
+  EXPECT_EQ(numberOf(keys, "12345"), 12345);
+  EXPECT_EQ(keys.distinct.load(), KeyDictionary::kMostKeys);
+}
+
+}  // namespace
+}  // namespace piyomaru
