@@ -14,6 +14,14 @@ bool packName(const std::string& name, std::size_t capacity, char* buffer) {
   return true;
 }
 
+// Appends a record, growing the storage by a quarter at a time: the records
+// of a few files wait for their merge at once, and the room a doubling
+// leaves unused would be a third of their memory.
+void appendRecord(std::vector<CompactEntry>& records, const CompactEntry& entry) {
+  if (records.size() == records.capacity()) records.reserve(records.capacity() + records.capacity() / 4 + 256);
+  records.push_back(entry);
+}
+
 bool sameKey(const CompactEntry& a, const CompactEntry& b, bool byPilot) {
   return a.ownerName() == b.ownerName() && (!byPilot || a.pilotName() == b.pilotName());
 }
@@ -65,7 +73,7 @@ void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
                                  [&](int32_t at) { return sameKey(records[at], entry, byPilot); });
   if (found < 0) {
     if (entry.passes) ++folded.appending;
-    records.push_back(entry);
+    appendRecord(records, entry);
     CompactEntry& added = records.back();
     added.hasValue = entry.passes;
     added.removesFirst = !entry.passes;
@@ -90,7 +98,7 @@ void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
   ++folded.appending;
   earlier.dead = true;
   eraseName(folded.index, entry.hash, found);
-  records.push_back(entry);
+  appendRecord(records, entry);
   records.back().removesFirst = true;
   insertName(folded.index, entry.hash, static_cast<int32_t>(records.size() - 1));
 }

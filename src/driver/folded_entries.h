@@ -33,10 +33,12 @@ struct CompactValue {
 };
 static_assert(sizeof(CompactValue) == 64, "a compact value fills one cache line");
 
-/// An entry as read ahead of its merge, with the hash of its merge key.
+/// An entry as read ahead of its merge, with the hash of its merge key and
+/// (once the file is read) the key's number.
 struct CompactEntry {
   CompactValue value;
   uint32_t hash = 0;          ///< of the merge key
+  int32_t key = -1;           ///< the merge key's number in the run's `KeyDictionary`
   bool passes = false;        ///< the entry passes the bout bounds and the pilot filter
   bool removesFirst = false;  ///< (folded) the key's earlier entry is removed before this one merges
   bool hasValue = true;       ///< (folded) false: only a removal is left of the key's entries

@@ -9,6 +9,7 @@
 
 #include "driver/compact_table.h"
 #include "driver/entry_table.h"
+#include "driver/key_dictionary.h"
 
 namespace piyomaru {
 namespace {
@@ -20,6 +21,16 @@ std::vector<std::string> contents(EntryTable& table) {
   for (const EntryRecord& e : table.slots)
     texts.push_back(e.owner + "/" + e.pilot + "/" + e.knight + "/" + std::to_string(e.bouts));
   return texts;
+}
+
+// Numbers the keys of `records` in `keys`.
+void numberKeys(std::vector<CompactEntry>& records, bool byPilot, KeyDictionary& keys) {
+  for (CompactEntry& record : records) {
+    MergeKey key;
+    ASSERT_TRUE(makeMergeKey(record.value.ownerName(), byPilot ? record.value.pilotName() : std::string_view(), &key));
+    record.key = keyNumberOf(keys, key, record.hash);
+    ASSERT_GE(record.key, 0);
+  }
 }
 
 EntryRecord randomEntry(std::mt19937& random, int keys) {
@@ -39,22 +50,23 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
   for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 random(seed);
     const bool byPilot = random() % 2 == 0;
-    const int keys = 1 + static_cast<int>(random() % 12);
+    const int keyCount = 1 + static_cast<int>(random() % 12);
     EntryTable oneByOne;
     for (int i = 0, n = static_cast<int>(random() % 8); i < n; ++i) {
-      EntryRecord e = randomEntry(random, keys);
+      EntryRecord e = randomEntry(random, keyCount);
       mergeEntry(oneByOne, e, mergeKeyHash(e, byPilot), true, byPilot);
     }
     EntryTable folded = oneByOne;
     CompactTable compact;
+    KeyDictionary keys;
     EntryTable start = oneByOne;
-    ASSERT_TRUE(packTable(start, &compact, byPilot));
+    ASSERT_TRUE(packTable(start, &compact, byPilot, keys));
     const int32_t startCount = oneByOne.liveCount;
     int32_t peak = startCount;
 
     FoldedEntries file;
     for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
-      EntryRecord e = randomEntry(random, keys);
+      EntryRecord e = randomEntry(random, keyCount);
       const bool passes = e.bouts >= 10;  // the bout bounds drop the rest
       const uint32_t hash = mergeKeyHash(e, byPilot);
       CompactEntry packed;
@@ -65,7 +77,8 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
     }
     EntryRecord scratch;
     mergeFolded(file, folded, byPilot, scratch);
-    mergeFoldedCompact(file, compact, byPilot);
+    numberKeys(file.records, byPilot, keys);
+    mergeFoldedCompact(file, compact);
     EntryTable unpacked;
     unpackTable(compact, &unpacked);
 
@@ -94,7 +107,8 @@ TEST(CompactTable, UnpackedEntriesAreFoundByTheirKeys) {
     EntryTable from = table;
     const std::vector<std::string> expected = contents(table);
     CompactTable compact;
-    ASSERT_TRUE(packTable(from, &compact, byPilot));
+    KeyDictionary keys;
+    ASSERT_TRUE(packTable(from, &compact, byPilot, keys));
     EntryTable unpacked;
     unpackTable(compact, &unpacked);
     for (std::size_t i = 0; i < unpacked.slots.size(); ++i) {

@@ -73,6 +73,7 @@ void clearReading(FileReading* reading) {
   reading->hint = EncodingHint::kNone;
   reading->utf8 = false;
   reading->replaced = 0;
+  reading->numbered = false;
   reading->opening.clear();
   reading->openingStarts.clear();
   reading->folded.records.clear();
@@ -125,6 +126,34 @@ class FoldQueue {
   std::size_t first_ = 0;
   std::size_t size_ = 0;
 };
+
+// Numbers the merge keys of `records` in the run's dictionary: the cell of
+// a record some records ahead is fetched into the cache, then the key that
+// cell names, so that the lookups rarely wait for memory. False when a key
+// gets no number (a name too long for a key, or the dictionary full): the
+// file is then merged by its keys' names.
+bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records) {
+  KeyDictionary& keys = setup.keys;
+  const bool byPilot = setup.settings.mergeByPilot;
+  constexpr std::size_t kCellLead = 16, kKeyLead = 8;
+  const std::size_t n = records.size();
+  for (std::size_t i = 0; i < std::min(n, kCellLead); ++i) prefetchKeyCell(keys, records[i].hash);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kCellLead < n) prefetchKeyCell(keys, records[i + kCellLead].hash);
+    if (i + kKeyLead < n) {
+      const int32_t number = peekKeyNumber(keys, records[i + kKeyLead].hash);
+      if (number >= 0) __builtin_prefetch(&keys.keys[static_cast<std::size_t>(number)]);
+    }
+    CompactEntry& record = records[i];
+    if (record.dead) continue;
+    MergeKey key;
+    if (!makeMergeKey(record.value.ownerName(), byPilot ? record.value.pilotName() : std::string_view(), &key))
+      return false;
+    record.key = keyNumberOf(keys, key, record.hash);
+    if (record.key < 0) return false;
+  }
+  return true;
+}
 
 void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
                FileReading* reading) {
@@ -185,6 +214,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
       } catch (const FormulaFailure& failure) {
         foldQueue.flush();
         reading->formulaFailure = failure;
+        reading->numbered = numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records);
         return;
       }
     }
@@ -203,6 +233,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
     }
   }
   foldQueue.flush();
+  reading->numbered = numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records);
   if (stream.failed()) {
     reading->readFailed = true;
     reading->error = stream.errorText();
@@ -326,15 +357,19 @@ void ReadAheadPool::work() {
       sleepingWorkers_.fetch_sub(1);
     }
     if (!task) return;  // stopped, or every task is taken
-    const std::size_t slot = *task % window_;
-    readFileAhead(setup_, tasks_[*task], stop_, &slots_[slot], foldingIndex);
-    slotTask_[slot].store(*task);
-    if (mergerSleeping_.load()) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-      }
-      readingDone_.notify_one();  // the merging thread alone waits for readings
+    readInto(*task, foldingIndex);
+  }
+}
+
+void ReadAheadPool::readInto(std::size_t task, NameIndex& foldingIndex) {
+  const std::size_t slot = task % window_;
+  readFileAhead(setup_, tasks_[task], stop_, &slots_[slot], foldingIndex);
+  slotTask_[slot].store(task);
+  if (mergerSleeping_.load()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
     }
+    readingDone_.notify_one();  // the merging thread alone waits for readings
   }
 }
 

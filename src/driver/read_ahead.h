@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/folded_entries.h"
+#include "driver/key_dictionary.h"
 #include "driver/settings.h"
 #include "input/parse_result_line.h"
 #include "platform/file_system.h"
@@ -31,6 +32,7 @@ struct ReadAheadSetup {
   const ParseContext& context;
   const CompiledFormula& formula;
   bool scoresAtEnd;
+  KeyDictionary& keys;  ///< the run's merge keys, numbered
 };
 
 /// One result file to be read in its turn: a regular file that a worker may
@@ -69,6 +71,7 @@ struct FileReading {
   EncodingHint hint = EncodingHint::kNone;
   bool utf8 = false;
   std::size_t replaced = 0;
+  bool numbered = false;    ///< every entry's key has its number (the dictionary had room)
   std::vector<CompactEntry> opening;
   std::vector<uint64_t> openingStarts;  ///< per opening entry: where its line began
   FoldedEntries folded;
@@ -77,7 +80,8 @@ struct FileReading {
 };
 
 /// Reads the file of `task` ahead of its turn into `*reading`, folding its
-/// entries with `foldingIndex` (which it leaves empty, its storage kept);
+/// entries with `foldingIndex` (which it leaves empty, its storage kept)
+/// and numbering their keys;
 /// gives up early (leaving `*reading` of no use) once `stop` is set.
 void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
                    FileReading* reading, NameIndex& foldingIndex);
@@ -113,6 +117,8 @@ class ReadAheadPool {
  private:
   void work();
   void stopWorkers();
+  /// Reads task `task` into its slot and tells that it is ready.
+  void readInto(std::size_t task, NameIndex& foldingIndex);
   /// The next task a worker may take, or none (the window is full, or every
   /// task is taken); takes it.
   std::optional<std::size_t> takeTask();

@@ -17,6 +17,7 @@
 #include "driver/usage.h"
 #include "input/read_entries.h"
 #include "platform/path.h"
+#include "platform/processors.h"
 #include "platform/transcode.h"
 #include "ranking/sort_entry_table.h"
 #include "report/export_writer.h"
@@ -212,6 +213,7 @@ bool readFileStart(RunState& run, const std::string& path, bool utf8, uint64_t e
 struct ReadAheadTable {
   CompactTable compact;
   bool isCompact = false;
+  KeyDictionary keys;  ///< the merge keys of the files read ahead and of the compact table
 };
 
 // The run's table, for a file read in turn.
@@ -223,7 +225,8 @@ EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
 
 // The compact table, where every name fits one (nothing otherwise).
 CompactTable* compactTableOf(RunState& run, ReadAheadTable& table) {
-  if (!table.isCompact) table.isCompact = packTable(run.table, &table.compact, run.settings.mergeByPilot);
+  if (!table.isCompact)
+    table.isCompact = packTable(run.table, &table.compact, run.settings.mergeByPilot, table.keys);
   return table.isCompact ? &table.compact : nullptr;
 }
 
@@ -258,9 +261,17 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
   while (first < reading.opening.size() && reading.openingStarts[first] < from) ++first;
   for (std::size_t i = first; i < reading.opening.size(); ++i) mostAppended += reading.opening[i].passes;
   // The table cannot pass its limit in this file when every entry that may
-  // append does: otherwise the lines must go one by one, for the limit to be
-  // reached at the same line.
-  if (reading.outcome == Outcome::kInTurn || liveCountOf(run, table) + mostAppended > kMaxEntries) {
+  // append does, or when the compact table and the file hold only numbered
+  // keys and no more keys have been numbered than the table holds entries:
+  // otherwise the lines must go one by one, for the limit to be reached at
+  // the same line.
+  bool withinLimit = liveCountOf(run, table) + mostAppended <= kMaxEntries;
+  const bool byNumber = reading.numbered && from == 0;
+  auto fewKeys = [&table] { return table.keys.distinct.load() <= static_cast<uint32_t>(kMaxEntries); };
+  // (Packing the table numbers its keys: there may be more of them after.)
+  if (!withinLimit && reading.outcome != Outcome::kInTurn && byNumber && fewKeys() && compactTableOf(run, table))
+    withinLimit = fewKeys();
+  if (reading.outcome == Outcome::kInTurn || !withinLimit) {
     entryTableOf(run, table);
     readResultFile(run, task.path, task.foundBySearch, context, queue);
     return;
@@ -271,11 +282,12 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
     entryTableOf(run, table);
     if (!readFileStart(run, task.path, reading.utf8, from, context, queue)) return;
   }
-  if (CompactTable* compact = from > 0 ? nullptr : compactTableOf(run, table)) {
+  if (CompactTable* compact = byNumber ? compactTableOf(run, table) : nullptr) {
     for (std::size_t i = first; i < reading.opening.size(); ++i)
-      mergeCompact(*compact, reading.opening[i], reading.opening[i].passes, byPilot);
-    mergeFoldedCompact(reading.folded, *compact, byPilot);
+      mergeCompact(*compact, reading.opening[i], reading.opening[i].passes);
+    mergeFoldedCompact(reading.folded, *compact);
   } else {
+    entryTableOf(run, table);
     EntryRecord& scratch = nextQueuedEntry(queue);
     for (std::size_t i = first; i < reading.opening.size(); ++i) {
       const CompactEntry& entry = reading.opening[i];
@@ -293,9 +305,9 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
   reportEncodingNotices(run, shownText(run, task.path), reading.hint, reading.utf8, reading.replaced);
 }
 
-// The most workers, and the most files read ahead and not yet merged.
-constexpr std::size_t kMaxWorkers = 8;
-constexpr std::size_t kReadAheadWindow = 10;
+// The most workers: each, with the file it reads ahead and the records of
+// one file waiting for their merge, holds about a megabyte.
+constexpr std::size_t kMaxWorkers = 14;
 
 // True when an argument names its files by a pattern, found by a directory search.
 bool isSearch(const std::string& arg) {
@@ -317,30 +329,32 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
     for (const std::string& path : named.back().paths)
       tasks.push_back(ReadAheadTask{path, search, !search && run.io.fileSystem.kindOf(path) != FileKind::kRegular});
   }
-  const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd};
-  // The merge takes a file's records in less time than a worker takes to
-  // read the file: a few files ahead keep it busy, and hold the memory of a
-  // few files' records, whatever the number of threads. Two files more than
-  // the workers let a worker go on to its next file while the merge is busy
-  // with earlier ones; more workers would hold more memory, and the merging
-  // thread would not keep up with them.
-  const std::size_t jobs = static_cast<std::size_t>(run.jobs);
-  const std::size_t window = std::min(jobs + 2, kReadAheadWindow);
-  ReadAheadPool pool(setup, tasks, static_cast<int>(std::min(jobs, kMaxWorkers)), window);
   ReadAheadTable table;
-  std::size_t t = 0;
-  for (const ResultFileMatches& matches : named) {
-    if (matches.problem == ResultFileMatches::Problem::kUnreadable)
-      reportUnreadableFile(run, matches.name, matches.reason);
-    for (std::size_t i = 0; i < matches.paths.size(); ++i, ++t) {
-      if (pool.workers() == 0) {
-        readResultFile(run, tasks[t].path, tasks[t].foundBySearch, context, queue);
-        continue;
+  const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd, table.keys};
+  // The merge takes a file's records in much less time than a worker takes
+  // to read the file: a few files ahead keep it busy, and hold the memory of
+  // a few files' records, whatever the number of threads. One file more
+  // than the workers lets a worker go on to its next file while the merge is
+  // busy with an earlier one.
+  const std::size_t workers = std::min(static_cast<std::size_t>(run.jobs), kMaxWorkers);
+  shareHeapAmongThreads();
+  {
+    ReadAheadPool pool(setup, tasks, static_cast<int>(workers), workers + 1);
+    std::size_t t = 0;
+    for (const ResultFileMatches& matches : named) {
+      if (matches.problem == ResultFileMatches::Problem::kUnreadable)
+        reportUnreadableFile(run, matches.name, matches.reason);
+      for (std::size_t i = 0; i < matches.paths.size(); ++i, ++t) {
+        if (pool.workers() == 0) {
+          readResultFile(run, tasks[t].path, tasks[t].foundBySearch, context, queue);
+          continue;
+        }
+        mergeReadAhead(run, table, tasks[t], pool.reading(t), context, queue);
+        pool.release(t);
       }
-      mergeReadAhead(run, table, tasks[t], pool.reading(t), context, queue);
-      pool.release(t);
     }
   }
+  // The readings' memory is given back before the run's table is built.
   entryTableOf(run, table);
 }
 
