@@ -37,34 +37,36 @@ __attribute__((target("avx2"))) std::size_t lineEndOrNulAvx2(const char* p, std:
 }
 
 // The field skippers: a block is taken whole (see wide_scan::takeBlock), or
-// the skipper stops where no lead byte waits, the last such place it passed:
-// the bytes after it are all from 0x80 up, so none of them is a quote or a
-// field end, and walking them again changes no count.
+// the skipper stops where a character starts, for the bytes to be walked.
+// Lead-byte values are told by two ranges, compared as signed bytes once
+// their top bit is flipped.
 wide_scan::BlockMasks masksSse2(const char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   auto bits = [](__m128i m) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+  const __m128i x = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+  const __m128i leads =
+      _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x00)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x20))),
+                   _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x5F)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7D))));
   return {bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
           bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
-          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))), bits(v)};
+          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))), bits(leads)};
 }
 
 std::size_t skipFieldBlocksSse2(const char* p, std::size_t n, int* count, bool* inQuotes, std::size_t* walkTo) {
   constexpr unsigned kWidth = 16;
-  std::size_t pos = 0, settled = 0;
-  bool highBefore = false;
+  std::size_t pos = 0;
+  bool carry = false;
   for (; pos + kWidth <= n; pos += kWidth) {
-    const wide_scan::BlockMasks m = masksSse2(p + pos);
     std::size_t endAt, hazard;
-    if (!wide_scan::takeBlock(m, kWidth, highBefore, count, inQuotes, &endAt, &hazard)) {
+    if (!wide_scan::takeBlock(masksSse2(p + pos), kWidth, &carry, count, inQuotes, &endAt, &hazard)) {
       *walkTo = pos + hazard;
-      return settled;
+      return wide_scan::characterStart(pos, carry);
     }
     if (*count == 0) return pos + endAt;
-    settled = wide_scan::afterLastLowByte(m.high, kWidth, pos, settled);
-    highBefore = (m.high >> (kWidth - 1)) & 1;
   }
-  *walkTo = settled + 1;
-  return settled;
+  const std::size_t stop = wide_scan::characterStart(pos, carry);
+  *walkTo = stop + 1;
+  return stop;
 }
 
 __attribute__((target("avx2"))) wide_scan::BlockMasks masksAvx2(const char* p) {
@@ -72,29 +74,31 @@ __attribute__((target("avx2"))) wide_scan::BlockMasks masksAvx2(const char* p) {
   auto bits = [](__m256i m) __attribute__((target("avx2"))) {
     return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m)));
   };
+  const __m256i x = _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)));
+  const __m256i leads = _mm256_or_si256(
+      _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(0x00)), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), x)),
+      _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(0x5F)), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x7D), x)));
   return {bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'))),
           bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))),
-          bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))), bits(v)};
+          bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))), bits(leads)};
 }
 
 __attribute__((target("avx2"))) std::size_t skipFieldBlocksAvx2(const char* p, std::size_t n, int* count,
                                                                 bool* inQuotes, std::size_t* walkTo) {
   constexpr unsigned kWidth = 32;
-  std::size_t pos = 0, settled = 0;
-  bool highBefore = false;
+  std::size_t pos = 0;
+  bool carry = false;
   for (; pos + kWidth <= n; pos += kWidth) {
-    const wide_scan::BlockMasks m = masksAvx2(p + pos);
     std::size_t endAt, hazard;
-    if (!wide_scan::takeBlock(m, kWidth, highBefore, count, inQuotes, &endAt, &hazard)) {
+    if (!wide_scan::takeBlock(masksAvx2(p + pos), kWidth, &carry, count, inQuotes, &endAt, &hazard)) {
       *walkTo = pos + hazard;
-      return settled;
+      return wide_scan::characterStart(pos, carry);
     }
     if (*count == 0) return pos + endAt;
-    settled = wide_scan::afterLastLowByte(m.high, kWidth, pos, settled);
-    highBefore = (m.high >> (kWidth - 1)) & 1;
   }
-  *walkTo = settled + 1;
-  return settled;
+  const std::size_t stop = wide_scan::characterStart(pos, carry);
+  *walkTo = stop + 1;
+  return stop;
 }
 
 constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul, portable_scan::skipFieldBlocks,

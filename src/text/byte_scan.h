@@ -49,14 +49,15 @@ constexpr std::size_t kFieldBlock = 8;
 }  // namespace portable_scan
 
 /// What the wide field skippers share: one block's quotes, field ends
-/// (commas and LFs), CRs and bytes from 0x80 up, a bit for each byte. The
-/// block is taken whole unless one of its delimiters or CRs follows a byte
-/// from 0x80 up (which a lead byte before it may take as its second byte);
-/// `highBefore` tells whether the byte before the block is one.
+/// (commas and LFs), CRs and lead-byte values, a bit for each byte. Which
+/// bytes are the second bytes of double-byte characters is worked out for
+/// the whole block; a block is taken whole unless a CR is a second byte
+/// (the LF of a CR LF after it is the second byte then, as text mode reads
+/// it), which the bytes are walked for.
 namespace wide_scan {
 
 struct BlockMasks {
-  uint64_t quotes, ends, crs, high;
+  uint64_t quotes, ends, crs, leads;
 };
 
 /// The bits of `x` each made the parity of the bits at and below it.
@@ -65,25 +66,50 @@ inline uint64_t prefixParity(uint64_t x, unsigned width) {
   return x;
 }
 
+/// The second bytes of double-byte characters among `width` bytes whose
+/// lead-byte values are `leads`: the leads pair up from the start of each
+/// run of them, the last of an odd run taking the byte after it. `*carry`
+/// tells whether the first byte is a second byte (of a lead before the
+/// block), and becomes whether the byte after the block is one. The runs
+/// are told apart by one subtraction: those that start at an even and at
+/// an odd position borrow differently.
+inline uint64_t secondBytes(uint64_t leads, unsigned width, bool* carry) {
+  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAu;
+  const uint64_t all = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+  const uint64_t first = *carry ? 1 : 0;
+  // A lead that is itself a second byte takes no byte.
+  const uint64_t taking = leads & ~first;
+  // Each run of leads: its pairing leads and the byte after an odd run.
+  const uint64_t pairs = (((taking << 1) | kOdd) - taking) ^ kOdd;
+  const uint64_t second = (pairs ^ (leads | first)) & all;
+  const uint64_t pairing = pairs & leads & all;
+  *carry = ((pairing >> (width - 1)) & 1) != 0;
+  return second;
+}
+
 /// One step of a skipper over blocks of `width` bytes: false when the block
 /// must be walked (`*hazard` is then the offset just after its first byte
 /// that needs the walk); true when it was taken, with `*endAt` the offset
 /// just after the field end that completed the count, or `width` when the
-/// block held fewer field ends than were still to be passed.
-inline bool takeBlock(const BlockMasks& m, unsigned width, bool highBefore, int* count, bool* inQuotes,
+/// block held fewer field ends than were still to be passed. `*carry` as
+/// `secondBytes` keeps it, for a block taken whole.
+inline bool takeBlock(const BlockMasks& m, unsigned width, bool* carry, int* count, bool* inQuotes,
                       std::size_t* endAt, std::size_t* hazard) {
   const uint64_t all = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
-  const uint64_t taken = ((m.high << 1) | (highBefore ? 1 : 0)) & (m.quotes | m.ends | m.crs) & all;
-  if (taken != 0) {
-    *hazard = static_cast<std::size_t>(std::countr_zero(taken)) + 1;
+  bool carryAfter = *carry;
+  const uint64_t second = secondBytes(m.leads, width, &carryAfter);
+  if ((m.crs & second) != 0) {
+    *hazard = static_cast<std::size_t>(std::countr_zero(m.crs & second)) + 1;
     return false;
   }
-  const uint64_t inside = (prefixParity(m.quotes, width) ^ (*inQuotes ? all : 0)) & all;
-  uint64_t ends = m.ends & ~inside & all;
+  const uint64_t quotes = m.quotes & ~second;
+  const uint64_t inside = (prefixParity(quotes, width) ^ (*inQuotes ? all : 0)) & all;
+  uint64_t ends = m.ends & ~second & ~inside & all;
   const int found = std::popcount(ends);
   if (found < *count) {
     *count -= found;
     *inQuotes = ((inside >> (width - 1)) & 1) != 0;
+    *carry = carryAfter;
     *endAt = width;
     return true;
   }
@@ -94,14 +120,9 @@ inline bool takeBlock(const BlockMasks& m, unsigned width, bool highBefore, int*
   return true;
 }
 
-/// The offset just after the last byte below 0x80 of a block taken whole,
-/// where no lead byte waits: `fallback` when all its bytes are from 0x80 up.
-inline std::size_t afterLastLowByte(uint64_t high, unsigned width, std::size_t blockStart, std::size_t fallback) {
-  const uint64_t all = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
-  const uint64_t low = ~high & all;
-  if (low == 0) return fallback;
-  return blockStart + static_cast<std::size_t>(64 - std::countl_zero(low));
-}
+/// Where a skipper that stops at the start of a block may go on walking:
+/// there, or at the lead before it that takes the block's first byte.
+inline std::size_t characterStart(std::size_t blockStart, bool carry) { return carry ? blockStart - 1 : blockStart; }
 
 }  // namespace wide_scan
 

@@ -144,8 +144,34 @@ TEST(ScanLevelTest, EveryLevelFindsTheFirstLineEndOrNul) {
   }
 }
 
+// The second bytes that the wide skippers work out for a whole block are
+// those of a walk by characters, for every block of 16 lead-byte values or
+// none, after a lead that takes its first byte or not.
+TEST(ScanLevelTest, SecondBytesOfABlockAreThoseOfAWalk) {
+  for (uint64_t leads = 0; leads < (1u << 16); ++leads) {
+    for (bool carryIn : {false, true}) {
+      uint64_t expected = 0;
+      bool takesNext = carryIn;
+      for (unsigned i = 0; i < 16; ++i) {
+        if (takesNext) {
+          expected |= uint64_t{1} << i;
+          takesNext = false;
+        } else {
+          takesNext = (leads >> i) & 1;
+        }
+      }
+      bool carry = carryIn;
+      ASSERT_EQ(wide_scan::secondBytes(leads, 16, &carry), expected) << std::hex << leads << " " << carryIn;
+      ASSERT_EQ(carry, takesNext) << std::hex << leads << " " << carryIn;
+    }
+  }
+}
+
 TEST(RawReadingTest, RandomFilesReadAsInTextMode) {
-  const char alphabet[] = {'a', ',', '"', '\r', '\n', '\r', '\n', '\x81', '\x82', '\0', ' ', '7'};
+  // Lead-byte values at the edges of their ranges, and bytes from 0x80 up
+  // that are none.
+  const char alphabet[] = {'a',    ',',    '"',    '\r',   '\n',   '\r', '\n', '\x81', '\x82', '\0', ' ',
+                           '7',    '\x9F', '\xE0', '\xFC', '\x80', '\xA0', '\xA5', '\xDF', '\xFD', '\x82'};
   uint32_t seed = 2024;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int trial = 0; trial < 300; ++trial) {
@@ -156,7 +182,8 @@ TEST(RawReadingTest, RandomFilesReadAsInTextMode) {
     // Long runs of fields, mostly figures, now and then a quoted name in
     // double-byte characters, so that fields are skipped by whole blocks.
     if (trial % 3 == 1) {
-      const char* const parts[] = {"123", ",", ",", "\r\n", "\"\x82\xa0\x82\xa2\"", "\"ab,c\"", "\x93\xfa", "\x81\r\n", "\x82\"", "45"};
+      const char* const parts[] = {"123", ",", ",", "\r\n", "\"\x82\xa0\x82\xa2\"", "\"ab,c\"", "\x93\xfa", "\x81\r\n", "\x82\"",
+                                   "45", "\"\xB1\xB2\"", "\xE0\x82\x82,", "\x82\x82\x82,", "\"\x82\xA0\"\r\n"};
       std::string fields;
       while (fields.size() < 700) fields += parts[next() % std::size(parts)];
       file.insert(next() % (file.size() + 1), fields);
