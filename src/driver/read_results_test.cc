@@ -91,10 +91,15 @@ std::vector<std::pair<std::string, std::string>> mixedFiles() {
       const std::string owner = (who % 7 == 0 ? std::string(sjis<"やまだ">) : std::string("o")) + std::to_string(who);
       const std::string pilot = who % 5 == 0 ? "" : who % 3 == 0 ? "Pilot  " + std::to_string(who % 4) : "P";
       const std::string bouts = std::to_string(next(4));
+      // Owners too long for their 14 bytes, which the wide and unranked
+      // lines fit (some in full width, which fits in half width).
+      const std::string wideOwner = who % 11 != 0 ? owner
+                                    : who % 2 != 0 ? std::string(sjis<"ＬＯＮＧ">) + "name" + std::to_string(who % 1000)
+                                                   : "Long_owner_" + std::to_string(who % 10000);
       switch (next(9)) {
-        case 0: case 1: text += wideLine(owner, pilot, "K" + std::to_string(i % 3), " " + bouts + "-" + " 1-C"); break;
+        case 0: case 1: text += wideLine(wideOwner, pilot, "K" + std::to_string(i % 3), " " + bouts + "-" + " 1-C"); break;
         case 2: case 3: text += standardLine(owner, pilot, "KS", "  " + bouts + "  1 3--", std::to_string(10000 + i)); break;
-        case 4: case 5: text += unrankedLine(owner, pilot, "KU", "  " + bouts + "-  1-  3", "   " + std::to_string(1000 + i)); break;
+        case 4: case 5: text += unrankedLine(wideOwner, pilot, "KU", "  " + bouts + "-  1-  3", "   " + std::to_string(1000 + i)); break;
         case 6: text += "title line\n"; break;
         default:
           if (next(30) == 0) text += quotedEntry("100," + std::to_string(i), owner, pilot, "KQ");
@@ -124,6 +129,7 @@ std::vector<std::pair<std::string, std::string>> mixedFiles() {
   correction(std::string(sjis<"やまだ">) + "7", "P", "   1-   0-   1");
   correction("o3", "Pilot  3", "   2-   1-   0");
   correction("o4", "X", "   5-   5-   5");
+  correction("Long_owner_22", "P", "   3-   1-   1");
   files.emplace_back("env.dat", corrections);
   return files;
 }

@@ -1,6 +1,7 @@
 #include "input/parse_result_line.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -263,8 +264,24 @@ NameKey columnKey(const char* column, std::size_t n) {
 // The key of an owner column of 16 bytes, `n` bytes long once trimmed, fitted to 14.
 NameKey fittedOwnerKey(const char* column, std::size_t n, KeyNames* names) {
   if (n <= 14) return columnKey<14>(column, n);
+  // Over-long: 15 or 16 bytes, looked up by the column's two words.
+  uint64_t words[2];
+  std::memcpy(words, column, 16);
+  // The bytes past the name in the second word made zeros.
+  const unsigned past = 8 * static_cast<unsigned>(16 - n);
+  words[1] &= std::endian::native == std::endian::little ? ~uint64_t{0} >> past : ~uint64_t{0} << past;
+  if (!names->owners) names->owners = std::make_unique<KeyNames::OwnerCell[]>(KeyNames::kOwnerCells);
+  const uint32_t hash = name_hash::hashWords(words[0], words[1], static_cast<uint32_t>(n));
+  KeyNames::OwnerCell* pair = &names->owners[hash & (KeyNames::kOwnerCells - 2)];
+  auto holds = [&](const KeyNames::OwnerCell& cell) {
+    return cell.length == n && cell.column[0] == words[0] && cell.column[1] == words[1];
+  };
+  if (holds(pair[0])) return pair[0].key;
+  if (holds(pair[1])) return pair[1].key;
   fitTrimmed<14>(std::string_view(column, n), &names->owner, &names->fits);
-  return nameKeyOf(names->owner);
+  pair[1] = pair[0];
+  pair[0] = KeyNames::OwnerCell{{words[0], words[1]}, static_cast<uint8_t>(n), nameKeyOf(names->owner)};
+  return pair[0].key;
 }
 
 // The table-line layouts, tried in order; false when the line is none of them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,16 @@ struct KeyNames {
   std::string owner;
   std::string pilot;
   FitCache fits;  ///< over-long names fitted before
+  /// Over-long owner columns (trimmed to more than 14 bytes) and the keys of
+  /// their fitted names: most of them recur from line to line. Two-way:
+  /// each column has two cells it may stand in, the newer one first.
+  struct OwnerCell {
+    uint64_t column[2];  ///< its bytes, zeros after them
+    uint8_t length;      ///< 0 in an empty cell
+    NameKey key;
+  };
+  static constexpr std::size_t kOwnerCells = 4096;
+  std::unique_ptr<OwnerCell[]> owners;  ///< made on first use
 };
 
 /// What the merge of a table line needs before the rest of it is read: the
