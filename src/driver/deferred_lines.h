@@ -40,7 +40,9 @@ struct DeferredLines {
     uint8_t pilotLength;
     TableLayout layout;
     bool passes;     ///< the filters take it
+    char padding[8];  ///< to 128 bytes, so that a line's place in the ring is a shift
   };
+  static_assert(sizeof(Line) == 128);
   /// The bytes of the table line that is a slot's value and is still to be
   /// read into it. The readers of the layouts take nothing past
   /// `kSlotLineBytes` of a line.

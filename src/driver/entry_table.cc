@@ -32,25 +32,16 @@ void mergeHashed(EntryTable& table, EntryRecord& entry, uint32_t hash, const Set
   mergeEntry(table, entry, hash, filterFailure(entry, settings) == FilterFailure::kNone, settings.mergeByPilot);
 }
 
+}  // namespace
+
 // True for an empty name and one of blanks alone. Most pilots begin with a
 // byte that starts no blank (neither a space nor the lead byte of a
 // full-width one), and are told at once.
-bool isBlankName(std::string_view name) {
+bool isBlankPilot(std::string_view name) {
   if (name.empty()) return true;
   const unsigned char first = static_cast<unsigned char>(name[0]);
   if (first != ' ' && first != 0x81) return false;
   return trimTrailingBlanks(name).empty();
-}
-
-}  // namespace
-
-FilterFailure filterFailure(int16_t bouts, std::string_view pilot, const Settings& settings) {
-  if (bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
-  if (bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
-  // A pilot of blanks alone is no pilot: wide lines and quoted records store
-  // the pilot padded to its column.
-  if (settings.pilotRequired && isBlankName(pilot)) return FilterFailure::kNoPilot;
-  return FilterFailure::kNone;
 }
 
 FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings) {

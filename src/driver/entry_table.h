@@ -33,8 +33,19 @@ enum class FilterFailure { kNone, kTooFewBouts, kTooManyBouts, kNoPilot };
 
 /// The first filter that `entry` fails; a pilot of blanks alone counts as none.
 FilterFailure filterFailure(const EntryRecord& entry, const Settings& settings);
-/// The same for an entry of `bouts` and `pilot`.
-FilterFailure filterFailure(int16_t bouts, std::string_view pilot, const Settings& settings);
+/// True for an empty pilot and one of blanks alone.
+bool isBlankPilot(std::string_view pilot);
+
+/// The same for an entry of `bouts` and `pilot`. (Inline: every table line
+/// is judged by it.)
+inline FilterFailure filterFailure(int16_t bouts, std::string_view pilot, const Settings& settings) {
+  if (bouts < settings.minBouts) return FilterFailure::kTooFewBouts;
+  if (bouts > settings.maxBouts) return FilterFailure::kTooManyBouts;
+  // A pilot of blanks alone is no pilot: wide lines and quoted records store
+  // the pilot padded to its column.
+  if (settings.pilotRequired && isBlankPilot(pilot)) return FilterFailure::kNoPilot;
+  return FilterFailure::kNone;
+}
 
 /// The hash of an entry's merge key: the owner name, or the owner and pilot
 /// names (`byPilot`). Entries of the same key are the same bytes.

@@ -295,8 +295,14 @@ bool readTableLine(std::string_view line, const CorrectionIndex& corrections, En
 }  // namespace
 
 TableLayout tableLayoutOf(std::string_view line) {
-  if (passesAll<kWideTests, 59>(line)) return TableLayout::kWide;
-  if (passesAll<kStandardTests, 55>(line)) return TableLayout::kStandard;
+  // The layouts exclude one another, so two bytes tell which one a line may
+  // be: column 59 is a bar in a wide line alone, and column 0 is a bar in a
+  // wide or standard line (an unranked line does not test it).
+  if (line.size() <= 70) return TableLayout::kNone;
+  if (line[0] == '|') {
+    if (line[59] == '|') return passesAll<kWideTests, 59>(line) ? TableLayout::kWide : TableLayout::kNone;
+    if (passesAll<kStandardTests, 55>(line)) return TableLayout::kStandard;
+  }
   if (passesAll<kUnrankedTests, 55>(line)) return TableLayout::kUnranked;
   return TableLayout::kNone;
 }
