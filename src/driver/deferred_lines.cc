@@ -7,8 +7,9 @@ namespace piyomaru {
 void holdKeys(DeferredLines& deferred, const EntryTable& table) {
   deferred.keys.resize(table.slots.size());
   for (std::size_t i = 0; i < table.slots.size(); ++i) deferred.keys[i] = nameKeyOf(table.slots[i].owner);
-  deferred.toRead.assign(table.slots.size(), TableLayout::kNone);
+  deferred.toRead.assign(table.slots.size(), 0);
   deferred.slotLines.resize(table.slots.size());
+  deferred.ownerHeads.resize(table.slots.size());
   deferred.keysHeld = true;
 }
 
@@ -28,8 +29,9 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& p
   // An appended slot: its key goes at the end too.
   if (deferred.keys.size() < table.slots.size()) {
     deferred.keys.push_back(probe);
-    deferred.toRead.push_back(TableLayout::kNone);
+    deferred.toRead.push_back(0);
     deferred.slotLines.emplace_back();
+    deferred.ownerHeads.push_back(0);
   }
   return merged;
 }
@@ -43,7 +45,7 @@ void mergeLineSlowly(DeferredLines& deferred, EntryTable& table, bool byPilot) {
   if (merged.slot < 0) return;
   const auto slot = static_cast<std::size_t>(merged.slot);
   if (!merged.kept) {
-    deferred.toRead[slot] = TableLayout::kNone;
+    deferred.toRead[slot] = 0;
     // A gap that the removal leaves is closed once they are many.
     if (isSparse(table)) compactSparseTable(deferred, table, byPilot);
     return;
@@ -64,11 +66,13 @@ void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot
     deferred.keys[kept] = deferred.keys[i];
     deferred.toRead[kept] = deferred.toRead[i];
     deferred.slotLines[kept] = deferred.slotLines[i];
+    deferred.ownerHeads[kept] = deferred.ownerHeads[i];
     ++kept;
   }
   deferred.keys.resize(kept);
   deferred.toRead.resize(kept);
   deferred.slotLines.resize(kept);
+  deferred.ownerHeads.resize(kept);
   compactAndReindex(table, byPilot);
 }
 

@@ -40,30 +40,36 @@ struct DeferredLines {
     uint8_t pilotLength;
     TableLayout layout;
     bool passes;     ///< the filters take it
-    char padding[8];  ///< to 128 bytes, so that a line's place in the ring is a shift
+    bool corrected;  ///< a wide line whose owner may have corrections
+    char padding[7];  ///< to 128 bytes, so that a line's place in the ring is a shift
   };
   static_assert(sizeof(Line) == 128);
-  /// The bytes of the table line that is a slot's value and is still to be
-  /// read into it. The readers of the layouts take nothing past
-  /// `kSlotLineBytes` of a line.
-  static constexpr std::size_t kSlotLineBytes = 79;
-  struct alignas(16) SlotLine {
-    char bytes[kSlotLineBytes];
-    uint8_t length;
+  /// Of the table line that is a slot's value and is still to be read into
+  /// it: columns 9 to 72, every column that the reading of its rest takes
+  /// but for columns 1 and 2 of a standard line (kept as a mark: whether
+  /// they read "死") and the first four bytes of a wide line's owner column
+  /// (kept beside it, in `ownerHeads`, for the lines whose corrections are
+  /// looked up by that column). One cache line a slot.
+  static constexpr std::size_t kFirstSlotColumn = 9;
+  struct alignas(64) SlotLine {
+    char bytes[64];
   };
-  static_assert(sizeof(SlotLine) == 80);
+  /// What is to be read into a slot: the layout of its line (kNone: nothing)
+  /// and marks of what its slot line does not hold.
+  enum ToRead : uint8_t { kLayoutBits = 3, kPilotDead = 4, kCorrected = 8 };
   Line ring[kRing];
   Line& lines(std::size_t i) { return ring[i % kRing]; }
   std::size_t count = 0;   ///< lines read, of this file
   std::size_t merged = 0;  ///< of them, merged by key
   /// Per table slot, held from one file to the next while only this merge
   /// changes the table (`keysHeld`): the owner it holds, compared by the
-  /// merge in one dense array instead of in the slots; the layout of its
-  /// line still to be read (kNone when its entry holds its value); and the
-  /// bytes of that line. The merge only writes the last two.
+  /// merge in one dense array instead of in the slots; what is to be read
+  /// into it (0 when its entry holds its value); and the bytes of its line.
+  /// The merge only writes the last three.
   std::vector<NameKey> keys;
-  std::vector<TableLayout> toRead;
+  std::vector<uint8_t> toRead;
   std::vector<SlotLine> slotLines;
+  std::vector<uint32_t> ownerHeads;
   bool keysHeld = false;
   FitCache fits;  ///< over-long names fitted before
 };
@@ -80,10 +86,15 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& p
 
 /// Makes `line` the value of `slot`, to be read when the entries are needed.
 inline void takeAsValue(DeferredLines& deferred, std::size_t slot, const DeferredLines::Line& line) {
-  DeferredLines::SlotLine& kept = deferred.slotLines[slot];
-  std::memcpy(kept.bytes, line.bytes, DeferredLines::kSlotLineBytes);
-  kept.length = line.length < DeferredLines::kSlotLineBytes ? line.length : DeferredLines::kSlotLineBytes;
-  deferred.toRead[slot] = line.layout;
+  std::memcpy(deferred.slotLines[slot].bytes, line.bytes + DeferredLines::kFirstSlotColumn, 64);
+  uint8_t toRead = static_cast<uint8_t>(line.layout);
+  if (line.layout == TableLayout::kStandard && line.bytes[1] == '\x8E' && line.bytes[2] == '\x80')
+    toRead |= DeferredLines::kPilotDead;
+  if (line.corrected) {
+    toRead |= DeferredLines::kCorrected;
+    std::memcpy(&deferred.ownerHeads[slot], line.bytes + 5, 4);
+  }
+  deferred.toRead[slot] = toRead;
 }
 
 /// The merge of the oldest kept line that waits for it, where it is not
@@ -127,13 +138,15 @@ inline DeferredLines::Line& nextLine(DeferredLines& deferred, std::string_view l
 }
 
 /// Keeps the line that `nextLine` gave, with its key (the owner's, and with
-/// `byPilot` a pilot of at most `kNameBytes` bytes) and the filters' word;
-/// merges the line whose turn has come. Throws RunAbort when the table
-/// would pass its size limit.
+/// `byPilot` a pilot of at most `kNameBytes` bytes), the filters' word and
+/// whether its owner may have corrections (a wide line's); merges the line
+/// whose turn has come. Throws RunAbort when the table would pass its size
+/// limit.
 inline void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& owner, std::string_view pilot,
-                     uint32_t hash, bool passes, bool byPilot) {
+                     uint32_t hash, bool passes, bool corrected, bool byPilot) {
   DeferredLines::Line& kept = deferred.lines(deferred.count);
   kept.owner = owner;
+  kept.corrected = corrected;
   kept.pilotLength = 0;
   if (byPilot) {
     kept.pilotLength = static_cast<uint8_t>(pilot.size());
@@ -150,9 +163,7 @@ inline void keepLine(DeferredLines& deferred, EntryTable& table, const NameKey& 
     const int32_t slot = peekName(table.index, deferred.lines(deferred.count - 1 - DeferredLines::kCellLead).hash);
     if (slot >= 0 && static_cast<std::size_t>(slot) < deferred.keys.size()) {
       __builtin_prefetch(&deferred.keys[static_cast<std::size_t>(slot)]);
-      const char* line = reinterpret_cast<const char*>(&deferred.slotLines[static_cast<std::size_t>(slot)]);
-      __builtin_prefetch(line, 1);
-      __builtin_prefetch(line + sizeof(DeferredLines::SlotLine) - 1, 1);
+      __builtin_prefetch(&deferred.slotLines[static_cast<std::size_t>(slot)], 1);
     }
   }
   if (deferred.count - deferred.merged > DeferredLines::kMergeLead) mergeLine(deferred, table, byPilot);
@@ -165,7 +176,7 @@ void mergeKeptLines(DeferredLines& deferred, EntryTable& table, bool byPilot);
 /// given another value.
 inline void forgetLine(DeferredLines& deferred, int32_t slot) {
   if (static_cast<std::size_t>(slot) < deferred.toRead.size())
-    deferred.toRead[static_cast<std::size_t>(slot)] = TableLayout::kNone;
+    deferred.toRead[static_cast<std::size_t>(slot)] = 0;
 }
 
 /// Closes the gaps of a sparse table, the slot lines moving with their
@@ -178,14 +189,28 @@ void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot
 /// done. Every kept line must have been merged.
 template <typename Finish>
 void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, Finish finish) {
+  const CorrectionIndex none;
   for (std::size_t slot = 0; slot < deferred.toRead.size(); ++slot) {
-    const TableLayout layout = deferred.toRead[slot];
-    if (layout == TableLayout::kNone) continue;
-    const DeferredLines::SlotLine& line = deferred.slotLines[slot];
+    const uint8_t toRead = deferred.toRead[slot];
+    if (toRead == 0) continue;
+    // The line as far as its rest is read: what the slot line holds, and the
+    // columns before it as they matter (the others blank).
+    char line[DeferredLines::kLineBytes];
+    std::memset(line, ' ', sizeof line);
+    std::memcpy(line + DeferredLines::kFirstSlotColumn, deferred.slotLines[slot].bytes, 64);
+    if (toRead & DeferredLines::kPilotDead) {
+      line[1] = '\x8E';
+      line[2] = '\x80';
+    }
+    // Only a line whose owner may have corrections looks them up by its owner column.
+    const bool corrected = (toRead & DeferredLines::kCorrected) != 0;
+    if (corrected) std::memcpy(line + 5, &deferred.ownerHeads[slot], 4);
     EntryRecord& entry = table.slots[slot];
     // The merge gave the slot its owner (the same bytes for every line of its key).
-    readTableLineBesidesOwner(std::string_view(line.bytes, line.length), layout, corrections, &entry, deferred.fits);
-    deferred.toRead[slot] = TableLayout::kNone;
+    readTableLineBesidesOwner(std::string_view(line, sizeof line),
+                              static_cast<TableLayout>(toRead & DeferredLines::kLayoutBits),
+                              corrected ? corrections : none, &entry, deferred.fits);
+    deferred.toRead[slot] = 0;
     finish(entry);
   }
 }

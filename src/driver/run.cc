@@ -72,22 +72,26 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     nextLine(deferred, line, layout);
     NameKey owner;
     int16_t bouts;
+    bool corrected;
     std::string_view pilot;
     if (!s.trimNames) {
       const TableLineOwner key = readTableLineOwner(line, layout, context.corrections, &names);
       owner = key.owner;
       bouts = key.bouts;
+      corrected = key.corrected;
       if (withPilot) pilot = readTableLinePilot(line, layout, &names);
     } else {
       const TableLineKey key = readTableLineKey(line, layout, context.corrections, withPilot, &names);
       owner = nameKeyOf(trimTrailingBlanks(key.owner));
       pilot = trimTrailingBlanks(key.pilot);
       bouts = key.bouts;
+      // Any wide line may have corrections, as far as this reading knows.
+      corrected = layout == TableLayout::kWide;
     }
     const bool passes = filterFailure(bouts, pilot, s) == FilterFailure::kNone;
     const uint32_t ownerHash = hashNameKey(owner);
     const uint32_t hash = byPilot ? hashName(pilot, ownerHash) : ownerHash;
-    keepLine(deferred, table, owner, pilot, hash, passes, byPilot);
+    keepLine(deferred, table, owner, pilot, hash, passes, corrected, byPilot);
   };
   auto built = [&](EntryRecord& entry) {
     mergeKeptLines(deferred, table, byPilot);

@@ -370,7 +370,8 @@ TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, con
       // The corrections are looked up by the owner column as it stands, trimmed.
       const std::string_view ownerColumn(column, n);
       const uint32_t columnHash = n <= 14 ? hashNameKey(columnKey<0>(column, n)) : hashName(ownerColumn);
-      key.bouts = correctedWideBouts(line, ownerColumn, columnHash, corrections);
+      key.corrected = mayHaveCorrections(corrections, columnHash);
+      key.bouts = key.corrected ? correctedWideBouts(line, ownerColumn, columnHash, corrections) : figure16<61, 2>(line);
       break;
     }
     case TableLayout::kStandard: {

@@ -113,6 +113,7 @@ TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const C
 struct TableLineOwner {
   NameKey owner;
   int16_t bouts = 0;
+  bool corrected = false;  ///< a wide line whose owner may have corrections (most have none)
 };
 TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
                                   KeyNames* names);
