@@ -98,7 +98,12 @@ std::vector<std::pair<std::string, std::string>> mixedFiles() {
                                                    : "Long_owner_" + std::to_string(who % 10000);
       switch (next(9)) {
         case 0: case 1: text += wideLine(wideOwner, pilot, "K" + std::to_string(i % 3), " " + bouts + "-" + " 1-C"); break;
-        case 2: case 3: text += standardLine(owner, pilot, "KS", "  " + bouts + "  1 3--", std::to_string(10000 + i)); break;
+        case 2: case 3: {
+          // Now and then a knight whose pilot has died, "死" in the rank column.
+          const std::string rank = next(5) == 0 ? std::string(sjis<"死">) + " " : " 1 ";
+          text += standardLine(owner, pilot, "KS", "  " + bouts + "  1 3--", std::to_string(10000 + i), rank);
+          break;
+        }
         case 4: case 5: text += unrankedLine(wideOwner, pilot, "KU", "  " + bouts + "-  1-  3", "   " + std::to_string(1000 + i)); break;
         case 6: text += "title line\n"; break;
         default:
