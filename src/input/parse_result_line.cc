@@ -276,12 +276,16 @@ NameKey fittedOwnerKey(const char* column, std::size_t n, KeyNames* names) {
   auto holds = [&](const KeyNames::OwnerCell& cell) {
     return cell.length == n && cell.column[0] == words[0] && cell.column[1] == words[1];
   };
-  if (holds(pair[0])) return pair[0].key;
-  if (holds(pair[1])) return pair[1].key;
+  auto keyOf = [](const KeyNames::OwnerCell& cell) { return nameKeyOf(std::string_view(cell.fitted, 14)); };
+  if (holds(pair[0])) return keyOf(pair[0]);
+  if (holds(pair[1])) return keyOf(pair[1]);
   fitTrimmed<14>(std::string_view(column, n), &names->owner, &names->fits);
   pair[1] = pair[0];
-  pair[0] = KeyNames::OwnerCell{{words[0], words[1]}, static_cast<uint8_t>(n), nameKeyOf(names->owner)};
-  return pair[0].key;
+  pair[0].column[0] = words[0];
+  pair[0].column[1] = words[1];
+  std::memcpy(pair[0].fitted, names->owner.data(), 14);
+  pair[0].length = static_cast<uint8_t>(n);
+  return keyOf(pair[0]);
 }
 
 // The table-line layouts, tried in order; false when the line is none of them.

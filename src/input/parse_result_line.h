@@ -86,8 +86,8 @@ struct KeyNames {
   /// each column has two cells it may stand in, the newer one first.
   struct OwnerCell {
     uint64_t column[2];  ///< its bytes, zeros after them
+    char fitted[14];     ///< the name fitted to 14 bytes
     uint8_t length;      ///< 0 in an empty cell
-    NameKey key;
   };
   static constexpr std::size_t kOwnerCells = 4096;
   std::unique_ptr<OwnerCell[]> owners;  ///< made on first use
