@@ -104,8 +104,18 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
     forgetLine(deferred, merged.slot);
     if (merged.kept) table.slots[static_cast<std::size_t>(merged.slot)] = std::move(entry);
   };
+  // The slot that a quoted entry will most likely replace is fetched while
+  // its fields are read.
+  auto ownerRead = [&](const EntryRecord& pending) {
+    if (byPilot || s.trimNames) return;
+    const int32_t slot = peekName(table.index, hashName(pending.owner));
+    if (slot < 0 || static_cast<std::size_t>(slot) >= table.slots.size()) return;
+    const char* record = reinterpret_cast<const char*>(&table.slots[static_cast<std::size_t>(slot)]);
+    for (std::size_t offset = 0; offset < sizeof(EntryRecord); offset += 64) __builtin_prefetch(record + offset, 1);
+    __builtin_prefetch(record + sizeof(EntryRecord) - 1, 1);
+  };
   try {
-    readEntriesByLayout(stream, context, run.parser, tableLine, built);
+    readEntriesByLayout(stream, context, run.parser, tableLine, built, ownerRead);
   } catch (...) {
     // The lines read before the failure merge first (a table that
     // overflows ends the run first).

@@ -45,10 +45,12 @@ void readEntries(TextStream& stream, const ParseContext& context, EntryParserSta
 
 /// Reads a result file as `readEntries` does, but hands each table line to
 /// `tableLine(text, layout)` unread, for the caller to read what it needs of
-/// it, and each quoted entry, finished, to `built(entry)`.
-template <typename TableLine, typename Built>
+/// it, and each quoted entry, finished, to `built(entry)`; `ownerRead(entry)`
+/// is told of a quoted entry whose owner line has been read, long before
+/// its many fields are (the entry holds its owner and credits then).
+template <typename TableLine, typename Built, typename OwnerRead>
 void readEntriesByLayout(TextStream& stream, const ParseContext& context, EntryParserState& state,
-                         TableLine tableLine, Built built) {
+                         TableLine tableLine, Built built, OwnerRead ownerRead) {
   std::string_view piece;
   std::size_t textLength;
   while (stream.readPiece(&piece, &textLength)) {
@@ -59,7 +61,12 @@ void readEntriesByLayout(TextStream& stream, const ParseContext& context, EntryP
       if (state.quotedState != QuotedState::kNoEntry) abandonQuotedEntry(state);
       tableLine(text, layout);
     } else if (context.readQuotedEntries) {
-      if (std::optional<EntryRecord> quoted = parseQuotedLine(text, state, &stream)) built(*quoted);
+      const QuotedState before = state.quotedState;
+      if (std::optional<EntryRecord> quoted = parseQuotedLine(text, state, &stream)) {
+        built(*quoted);
+      } else if (state.quotedState == QuotedState::kAwaitingRecord && before != QuotedState::kAwaitingRecord) {
+        ownerRead(state.pendingEntry);
+      }
     }
   }
 }
