@@ -27,9 +27,9 @@ namespace piyomaru {
 struct DeferredLines {
   static constexpr std::size_t kLineBytes = 80;  ///< every column that a layout reads lies within them
   static constexpr std::size_t kNameBytes = 16;  ///< no key name of a table line is longer
-  static constexpr std::size_t kCellLead = 3;    ///< lines from fetching the index cell to fetching the slot line
-  static constexpr std::size_t kMergeLead = 6;   ///< lines from reading a line to its merge
-  static constexpr std::size_t kRing = 8;        ///< lines on their way to their merge: more than kMergeLead
+  static constexpr std::size_t kCellLead = 4;    ///< lines from fetching the index cell to fetching the slot line
+  static constexpr std::size_t kMergeLead = 9;   ///< lines from reading a line to its merge
+  static constexpr std::size_t kRing = 16;       ///< lines on their way to their merge: more than kMergeLead
   /// A line read and not yet merged.
   struct Line {
     char bytes[kLineBytes];
