@@ -256,15 +256,20 @@ NameKey columnKey(const char* column, std::size_t n) {
   const Bytes16 padding = is(kIndex < all(padTo)) & ~kept;
   const std::size_t length = padTo > n ? padTo : n;
   const Bytes16 key = (v & kept) | (all(' ') & padding) | (is(kIndex == all(15)) & all(length));
+  // Taken out of the vector as its two words: a key stored whole and read
+  // back as two words would wait for the store.
+  using Words = uint64_t __attribute__((vector_size(16)));
+  const Words words = reinterpret_cast<Words>(key);
+  const uint64_t low = words[0], high = words[1];
   NameKey out;
-  std::memcpy(out.bytes, &key, 16);
+  std::memcpy(out.bytes, &low, 8);
+  std::memcpy(out.bytes + 8, &high, 8);
   return out;
 }
 
-// The key of an owner column of 16 bytes, `n` bytes long once trimmed, fitted to 14.
-NameKey fittedOwnerKey(const char* column, std::size_t n, KeyNames* names) {
-  if (n <= 14) return columnKey<14>(column, n);
-  // Over-long: 15 or 16 bytes, looked up by the column's two words.
+// The key of an over-long owner column (15 or 16 bytes once trimmed) fitted
+// to 14, looked up by the column's two words. Out of line: most owners fit.
+[[gnu::noinline]] NameKey overlongOwnerKey(const char* column, std::size_t n, KeyNames* names) {
   uint64_t words[2];
   std::memcpy(words, column, 16);
   // The bytes past the name in the second word made zeros.
@@ -286,6 +291,11 @@ NameKey fittedOwnerKey(const char* column, std::size_t n, KeyNames* names) {
   std::memcpy(pair[0].fitted, names->owner.data(), 14);
   pair[0].length = static_cast<uint8_t>(n);
   return keyOf(pair[0]);
+}
+
+// The key of an owner column of 16 bytes, `n` bytes long once trimmed, fitted to 14.
+NameKey fittedOwnerKey(const char* column, std::size_t n, KeyNames* names) {
+  return n <= 14 ? columnKey<14>(column, n) : overlongOwnerKey(column, n, names);
 }
 
 // The table-line layouts, tried in order; false when the line is none of them.
