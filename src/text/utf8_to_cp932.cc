@@ -249,11 +249,6 @@ struct RunTableStore {
   RunTableStore()
       : blockOfPair(0x10000, 0), forms(256, kNoRunForm), twoByteForms(0x800), threeByteForms(0x10000, kNoRunForm) {
     for (char32_t c = 0; c < 0x800; ++c) twoByteForms[c] = runFormOf(c);
-    for (char32_t c = 0x800; c < 0x10000; ++c) {
-      const uint16_t form = runFormOf(c);
-      if ((c >= 0xD800 && c <= 0xDFFF) || form < 0x100) continue;
-      threeByteForms[c] = form;
-    }
     for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
       for (unsigned second = 0x80; second <= 0xBF; ++second) {
         const Utf8Lead range = utf8Lead(static_cast<unsigned char>(lead));
@@ -262,7 +257,12 @@ struct RunTableStore {
         uint16_t block[256];
         std::fill(block, block + 256, kNoRunForm);
         bool any = false;
-        for (char32_t k = 0; k < 64; ++k) any |= (block[0x80 + k] = runFormOf(first + k)) != kNoRunForm;
+        for (char32_t k = 0; k < 64; ++k) {
+          const uint16_t form = runFormOf(first + k);
+          block[0x80 + k] = form;
+          any |= form != kNoRunForm;
+          if (form >= 0x100) threeByteForms[first + k] = form;  // a two-byte form
+        }
         if (!any) continue;
         blockOfPair[lead | second << 8] = static_cast<uint32_t>(forms.size());
         forms.insert(forms.end(), block, block + 256);
