@@ -71,7 +71,9 @@ std::size_t convertRunsSse2(const unsigned char* p, std::size_t limit, char** w,
   while (i < limit) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    // The bytes from 80 up and the Ctrl-Zs.
+    const unsigned high = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kRunCtrlZ))))));
     // A block of ASCII alone moves on by a constant, so that the next load
     // need not wait for this one.
     if (high == 0) {
@@ -96,10 +98,12 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
   char* out = *w;
   const __m256i leadMask = _mm256_set1_epi8(static_cast<char>(0xF0));
   const __m256i leadBits = _mm256_set1_epi8(static_cast<char>(0xE0));
+  const __m256i ctrlZ = _mm256_set1_epi8(static_cast<char>(kRunCtrlZ));
   while (i < limit) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(v));
+    // The bytes from 80 up and the Ctrl-Zs, which no block takes.
+    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, ctrlZ))));
     if (high == 0) {
       i += 32;
       out += 32;
@@ -109,7 +113,10 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
     // be read below `limit`.
     if (limit - i >= 96) {
       const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-      const uint64_t high64 = high | static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v1))) << 32;
+      const uint64_t high64 =
+          high | static_cast<uint64_t>(static_cast<uint32_t>(
+                     _mm256_movemask_epi8(_mm256_or_si256(v1, _mm256_cmpeq_epi8(v1, ctrlZ)))))
+                     << 32;
       const uint64_t leads =
           static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(v, leadMask), leadBits))) |
           static_cast<uint64_t>(static_cast<uint32_t>(
@@ -186,7 +193,9 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"))) std
   // at a time.
   while (i + 64 <= limit) {
     const __m512i v = _mm512_loadu_si512(p + i);
-    const uint64_t high = _mm512_movepi8_mask(v);
+    // The bytes from 80 up and the Ctrl-Zs, which no block takes.
+    const uint64_t high =
+        _mm512_movepi8_mask(v) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kRunCtrlZ)));
     if (high == 0) {
       _mm512_storeu_si512(out, v);
       i += 64;

@@ -13,7 +13,12 @@ std::size_t convertRunsPortable(const unsigned char* p, std::size_t limit, char*
     uint64_t word;
     std::memcpy(&word, p + i, 8);
     std::memcpy(out, &word, 8);
-    const uint64_t high = word & 0x8080808080808080u;
+    // The bytes from 80 up, and a Ctrl-Z (a zero byte of the word's
+    // difference from Ctrl-Zs: exact up to the first one, which is all
+    // that counts).
+    const uint64_t difference = word ^ 0x1A1A1A1A1A1A1A1Au;
+    const uint64_t high =
+        (word | ((difference - 0x0101010101010101u) & ~difference)) & 0x8080808080808080u;
     // A word of ASCII alone moves on by a constant, so that the next load
     // need not wait for this one.
     if (high == 0) {

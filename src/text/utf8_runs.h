@@ -10,9 +10,13 @@
 // state: ASCII bytes, and two- and three-byte characters that normalization
 // leaves alone and that have a code page 932 form. ASCII runs go 8, 16 or 32
 // bytes at a time, at the widest level the processor runs; every level gives
-// the same bytes.
+// the same bytes. A Ctrl-Z ends the stretch, so that a reading that ends at
+// one converts nothing after it without a search of its own.
 
 namespace piyomaru {
+
+/// The byte that ends a file read in text mode, which ends a stretch.
+inline constexpr unsigned char kRunCtrlZ = 0x1A;
 
 /// The code page 932 forms of the characters that the stretch takes (plain
 /// starters with a form), each as the two bytes to store (the second one 0
@@ -48,8 +52,9 @@ RunLevel bestRunLevel();
 std::vector<RunLevel> supportedRunLevels();
 
 /// Converts the characters of the stretch at `p`, writing their forms at
-/// `*w` (moved past them), until one that the stretch does not take begins,
-/// or until the start of a character is `limit` or more bytes in: gives the
+/// `*w` (moved past them), until one that the stretch does not take begins
+/// (a Ctrl-Z included), or until the start of a character is `limit` or
+/// more bytes in: gives the
 /// bytes converted. The caller makes sure that 36 bytes can be read from
 /// every offset below `limit`, and that `*w` has room for 32 bytes more than
 /// `limit`: a store may write up to 32 bytes past the end of what it
@@ -95,7 +100,8 @@ inline RunChar twoByteCharAt(uint16_t pair, const RunTables& tables) {
 
 /// A run of multi-byte characters from `*i`, while the next character's
 /// start is below `limit`: true when it ends at an ASCII byte or at `limit`
-/// (the stretch goes on), false at a character the stretch does not take.
+/// (the stretch goes on), false at a character the stretch does not take or
+/// at a Ctrl-Z.
 [[gnu::always_inline]] inline bool multiByteRun(const unsigned char* p, std::size_t& i, std::size_t limit, char*& w,
                                                 const RunTables& tables) {
   do {
@@ -104,7 +110,7 @@ inline RunChar twoByteCharAt(uint16_t pair, const RunTables& tables) {
     const uint16_t form = tables.forms[tables.blockOfPair[pair] + p[i + 2]];
     if (form == kNoRunForm) [[unlikely]] {
       // ASCII, a two-byte character, or the end of the stretch.
-      if (p[i] < 0x80) return true;
+      if (p[i] < 0x80) return p[i] != kRunCtrlZ;
       const RunChar two = twoByteCharAt(static_cast<uint16_t>(p[i] | p[i + 1] << 8), tables);
       if (two.form == kNoRunForm) return false;
       writeForm(two.form, w);

@@ -29,12 +29,6 @@ void Utf8DecodingSource::readFile() {
     return;
   }
   rawEnd_ = static_cast<std::size_t>(n);
-  // The reading ends at a Ctrl-Z: what follows it is neither converted nor
-  // counted.
-  if (const void* z = std::memchr(raw_.get(), '\x1A', rawEnd_)) {
-    rawEnd_ = static_cast<std::size_t>(static_cast<const char*>(z) - raw_.get()) + 1;
-    rawLast_ = true;
-  }
 }
 
 ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* error) {
@@ -61,6 +55,12 @@ ssize_t Utf8DecodingSource::read(char* buffer, std::size_t size, std::string* er
     const Utf8ToCp932::Converted done = converter_.convertSome(rest, buffer + filled, size - filled);
     rawPos_ += done.consumed;
     filled += done.written;
+    // The reading ends at a Ctrl-Z, which the conversion stops at: what
+    // follows it is neither converted nor counted, nor read.
+    if (converter_.endedAtCtrlZ() && !rawLast_) {
+      rawEnd_ = rawPos_;
+      rawLast_ = true;
+    }
     if (done.consumed > 0 || done.written > 0) continue;
     // Everything read is converted, and nothing follows: what still waits in
     // the converter comes last.

@@ -19,7 +19,7 @@ namespace piyomaru {
 class Utf8DecodingSource : public ByteSource {
  public:
   explicit Utf8DecodingSource(ByteSource& source, RunLevel level = bestRunLevel())
-      : source_(source), converter_(level) {}
+      : source_(source), converter_(level, true) {}
 
   ssize_t read(char* buffer, std::size_t size, std::string* error) override;
 

@@ -279,7 +279,8 @@ const RunTables& runTables() {
 
 }  // namespace
 
-Utf8ToCp932::Utf8ToCp932(RunLevel level) : convertRuns_(utf8RunConverter(level)), runTables_(&runTables()) {}
+Utf8ToCp932::Utf8ToCp932(RunLevel level, bool stopAtCtrlZ)
+    : convertRuns_(utf8RunConverter(level)), runTables_(&runTables()), stopAtCtrlZ_(stopAtCtrlZ) {}
 
 bool Utf8ToCp932::drainSpill(char** w, char* end) {
   if (spill_.empty()) return true;
@@ -312,11 +313,13 @@ Utf8ToCp932::Converted Utf8ToCp932::convertSome(std::string_view bytes, char* ou
   char* const end = out + room;
   std::size_t i = 0;
   if (!drainSpill(&w, end)) return {0, room};
+  // Nothing after the Ctrl-Z that ended the text counts.
+  if (endedAtCtrlZ_) return {n, static_cast<std::size_t>(w - out)};
   while (i < n) {
     // A common stretch: ASCII, and characters that normalization keeps and
     // that have a form, converted straight into the room.
     if (kRunsApply && continuationsNeeded_ == 0 && started_ && n - i > kRunTail &&
-        (p[i] < 0x80 || utf8_runs::runCharAt(p + i, *runTables_).form != kNoRunForm)) {
+        ((p[i] < 0x80 && p[i] != kRunCtrlZ) || utf8_runs::runCharAt(p + i, *runTables_).form != kNoRunForm)) {
       // The character that waits goes first: the stretch's first character
       // joins nothing before it.
       flushSegment(spill_);
@@ -342,7 +345,13 @@ Utf8ToCp932::Converted Utf8ToCp932::convertSome(std::string_view bytes, char* ou
         continue;
       }
     }
-    takeByte(p[i++], spill_);
+    const unsigned char b = p[i++];
+    takeByte(b, spill_);
+    if (b == kRunCtrlZ && stopAtCtrlZ_) {
+      endedAtCtrlZ_ = true;
+      drainSpill(&w, end);
+      break;
+    }
     if (!drainSpill(&w, end)) break;
   }
   return {i, static_cast<std::size_t>(w - out)};

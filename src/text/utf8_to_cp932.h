@@ -27,8 +27,9 @@ class Utf8ToCp932 {
   };
 
   /// The common stretches of the text are converted at `level` (every level
-  /// gives the same bytes).
-  explicit Utf8ToCp932(RunLevel level = bestRunLevel());
+  /// gives the same bytes). With `stopAtCtrlZ` the text ends at its first
+  /// Ctrl-Z, which is converted as it stands; what follows it is dropped.
+  explicit Utf8ToCp932(RunLevel level = bestRunLevel(), bool stopAtCtrlZ = false);
 
   /// Appends what `bytes` give to `out`. A sequence cut off at the end of
   /// the piece waits for the next one, and so does the last character, which
@@ -51,6 +52,9 @@ class Utf8ToCp932 {
 
   /// Characters and bytes replaced or dropped so far.
   std::size_t replaced() const { return replaced_; }
+
+  /// With `stopAtCtrlZ`: whether the Ctrl-Z that ends the text was taken.
+  bool endedAtCtrlZ() const { return endedAtCtrlZ_; }
 
  private:
   void takeCodePoint(char32_t c, std::string& out);
@@ -75,6 +79,8 @@ class Utf8ToCp932 {
   int sequenceBytes_ = 0;            // its bytes read so far
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of its next byte
   bool started_ = false;             // a first character has been seen
+  bool stopAtCtrlZ_;
+  bool endedAtCtrlZ_ = false;
   std::size_t replaced_ = 0;
 };
 

@@ -369,6 +369,28 @@ TEST(Utf8DecodingSource, FillsEveryReadUpToTheCtrlZ) {
   }
 }
 
+// A Ctrl-Z at every offset of a stretch, at every level: the reading ends
+// with it, and nothing after it is converted or counted.
+TEST(Utf8DecodingSource, EndsAtACtrlZAnywhereInAStretch) {
+  std::string before;
+  for (int k = 0; k < 30; ++k) before += k % 2 ? u8(u8"カナ漢") : "ab ";
+  const std::string after = u8(u8"あとの文字") + "\xFF\x80" + std::string(200, 'z');
+  for (RunLevel level : supportedRunLevels()) {
+    for (std::size_t cut = 0; cut <= before.size(); ++cut) {
+      const std::string text = before.substr(0, cut) + "\x1A" + after;
+      std::size_t replaced = 0;
+      const std::string expected = utf8ToCp932(before.substr(0, cut) + "\x1A", &replaced);
+      MemoryByteSource file(text, 1 << 20);
+      Utf8DecodingSource decoded(file, level);
+      std::string out, error;
+      char buffer[4096];
+      for (ssize_t n; (n = decoded.read(buffer, sizeof buffer, &error)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+      ASSERT_EQ(out, expected) << "level " << static_cast<int>(level) << ", Ctrl-Z at " << cut;
+      ASSERT_EQ(decoded.replaced(), replaced);
+    }
+  }
+}
+
 TEST(Utf8DecodingSource, HandsOverTheTextBeforeAFailedRead) {
   const std::string text = u8(u8"あい");
   MemoryByteSource file(text, 64, 4);  // the read after "あ" and one byte fails
