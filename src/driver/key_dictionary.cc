@@ -5,11 +5,18 @@
 namespace piyomaru {
 namespace {
 
-bool sameKey(const MergeKey& a, const MergeKey& b) {
-  uint64_t x[4], y[4];
-  std::memcpy(x, a.bytes, 32);
-  std::memcpy(y, b.bytes, 32);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+bool sameHalf(const unsigned char* a, const unsigned char* b) {
+  uint64_t x[2], y[2];
+  std::memcpy(x, a, 16);
+  std::memcpy(y, b, 16);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+// A key's pilot has its length in the first half: when the first halves
+// match and the pilot is empty, the second halves are zeros alike.
+bool sameKey(const KeyDictionary& dictionary, uint32_t number, const MergeKey& key) {
+  return sameHalf(dictionary.owners[number].bytes, key.bytes) &&
+         (key.bytes[15] == 0 || sameHalf(dictionary.pilots[number].bytes, key.bytes + 16));
 }
 
 }  // namespace
@@ -39,7 +46,8 @@ int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t has
           return -1;
         }
         mine = number;
-        dictionary.keys[number] = key;
+        std::memcpy(dictionary.owners[number].bytes, key.bytes, 16);
+        if (key.bytes[15] != 0) std::memcpy(dictionary.pilots[number].bytes, key.bytes + 16, 16);
       }
       const uint32_t wanted = (hash & 0xFFFF0000u) | static_cast<uint32_t>(mine + 1);
       // The key's bytes are written before its cell, and read after it.
@@ -51,7 +59,7 @@ int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t has
     }
     if (held >> 16 != hash >> 16) continue;
     const uint32_t number = (held & 0xFFFFu) - 1;
-    if (sameKey(dictionary.keys[number], key)) return static_cast<int32_t>(number);
+    if (sameKey(dictionary, number, key)) return static_cast<int32_t>(number);
   }
 }
 

@@ -35,7 +35,14 @@ struct KeyDictionary {
   /// Per cell: 0, or the high half of the key's hash in the high half and
   /// its number + 1 in the low (the low bits of the hash choose the cell).
   std::unique_ptr<std::atomic<uint32_t>[]> cells{new std::atomic<uint32_t>[kCells]()};
-  std::unique_ptr<MergeKey[]> keys{new MergeKey[kMostKeys]};  ///< by number, written once before its cell
+  /// By number, written once before its cell: the first half of each key
+  /// (the owner and the pilot's length), and the second half of a key with
+  /// a pilot, kept apart so that the halves that lookups compare lie close.
+  struct alignas(16) Half {
+    unsigned char bytes[16];
+  };
+  std::unique_ptr<Half[]> owners{new Half[kMostKeys]};
+  std::unique_ptr<Half[]> pilots{new Half[kMostKeys]};
   /// Numbers claimed (a few may go unused), and keys numbered: each on a
   /// cache line of its own, away from what the lookups read.
   alignas(64) std::atomic<uint32_t> claimed{0};

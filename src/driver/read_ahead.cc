@@ -142,7 +142,7 @@ bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records)
     if (i + kCellLead < n) prefetchKeyCell(keys, records[i + kCellLead].hash);
     if (i + kKeyLead < n) {
       const int32_t number = peekKeyNumber(keys, records[i + kKeyLead].hash);
-      if (number >= 0) __builtin_prefetch(&keys.keys[static_cast<std::size_t>(number)]);
+      if (number >= 0) __builtin_prefetch(&keys.owners[static_cast<std::size_t>(number)]);
     }
     CompactEntry& record = records[i];
     if (record.dead) continue;
