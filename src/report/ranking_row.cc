@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
+#include "core/parallel_parts.h"
 #include "platform/control_bytes.h"
 #include "report/layout.h"
 #include "report/table_texts.h"
@@ -346,34 +344,13 @@ void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
     }
     return;
   }
-  // Part 0 is this thread's own; each other part has a thread, or is built
-  // here after all when the system gives no thread for it.
+  // Every part is built before any is written: a part that fails (out of
+  // memory) fails the table before any of it is written.
   std::vector<std::string> texts(parts);
-  std::vector<std::exception_ptr> failures(parts);
-  std::vector<std::thread> workers;
-  workers.reserve(parts - 1);
   auto bounds = [&](std::size_t part) { return part * n / parts; };
-  auto build = [&](std::size_t part) {
-    try {
-      formatRows(layout, rankColumn, entries, bounds(part), bounds(part + 1), &texts[part]);
-    } catch (...) {
-      failures[part] = std::current_exception();
-    }
-  };
-  std::size_t started = 1;
-  for (; started < parts; ++started) {
-    try {
-      workers.emplace_back(build, started);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  build(0);
-  for (std::size_t part = started; part < parts; ++part) build(part);
-  for (std::thread& worker : workers) worker.join();
-  // A part that failed (out of memory) fails the table before any of it is written.
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  runInParts(parts, [&](std::size_t part) {
+    formatRows(layout, rankColumn, entries, bounds(part), bounds(part + 1), &texts[part]);
+  });
   for (std::size_t part = 0; part < parts; ++part) {
     out.write(texts[part]);
     if (out.failed()) break;
