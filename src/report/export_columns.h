@@ -22,23 +22,12 @@ struct ExportColumn {
   bool figure;             ///< a number, right-aligned; otherwise a name
 };
 
-inline constexpr std::size_t kExportColumnCount = 13;
 extern const ExportColumn kExportColumns[kExportColumnCount];
 
-/// One value of one entry. `data` is the CSV value (a number's text, a name
-/// in UTF-8 without its trailing blanks, or empty for kNone); `shown` is
-/// what people read: the rank 1-based, the grade as the table shows it (0
-/// to 9, A to Z; its number outside 0 to 35), the win rate as a percentage
-/// and ﾌｸﾞﾁﾘ with three decimals.
-struct ExportValue {
-  enum Kind { kNumber, kText, kNone } kind = kNone;
-  std::string data;
-  std::string shown;
-};
-
-/// The values of `entry` in column order, its names converted by `utf8`;
-/// without `ranked` the rank is absent.
-void exportValuesOf(const EntryRecord& entry, bool ranked, Cp932TextsToUtf8& utf8,
+/// The values of `entry` in column order, its names converted by `names`;
+/// without `ranked` the rank is absent. Their `shown` texts are set only
+/// `forPeople` (Markdown and HTML); CSV and JSON write the data alone.
+void exportValuesOf(const EntryRecord& entry, bool ranked, bool forPeople, ConvertedNames& names,
                     ExportValue (&values)[kExportColumnCount]);
 
 /// The pieces of the formats for people: what comes before the rows (the

@@ -1,6 +1,7 @@
 #include "report/export_writer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "report/export_columns.h"
@@ -9,7 +10,9 @@ namespace piyomaru {
 namespace {
 
 void appendCsvField(std::string& line, const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+  bool quoted = false;
+  for (const char c : text) quoted |= c == ',' || c == '"' || c == '\r' || c == '\n';
+  if (!quoted) {
     line += text;
     return;
   }
@@ -24,6 +27,17 @@ void appendCsvField(std::string& line, const std::string& text) {
 void appendJsonString(std::string& line, const std::string& text) {
   static constexpr char kHex[] = "0123456789abcdef";
   line += '"';
+  // Most names need no escape: their bytes go in as one piece.
+  bool plain = true;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    plain &= u >= 0x20 && u != 0x7F && c != '"' && c != '\\';
+  }
+  if (plain) {
+    line += text;
+    line += '"';
+    return;
+  }
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
@@ -50,7 +64,11 @@ void appendJsonString(std::string& line, const std::string& text) {
 void csvRow(std::string& line, const ExportValue (&values)[kExportColumnCount]) {
   for (std::size_t i = 0; i < kExportColumnCount; ++i) {
     if (i > 0) line += ',';
-    appendCsvField(line, values[i].data);
+    // A number's text never needs quotes.
+    if (values[i].kind == ExportValue::kText)
+      appendCsvField(line, values[i].data);
+    else
+      line += values[i].data;
   }
   line += '\n';
 }
@@ -73,6 +91,12 @@ void jsonRow(std::string& line, const ExportValue (&values)[kExportColumnCount],
 }
 
 }  // namespace
+
+const std::string& ConvertedNames::convert(std::string_view text) {
+  auto found = byText.find(text);
+  if (found == byText.end()) found = byText.emplace(std::string(text), utf8.convert(text)).first;
+  return found->second;
+}
 
 std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
   if (name == "csv") return ExportFormat::kCsv;
@@ -100,8 +124,9 @@ void beginExport(OutputStream& out, ExportRows& rows) {
 }
 
 void exportRow(OutputStream& out, ExportRows& rows, const EntryRecord& entry) {
-  ExportValue values[kExportColumnCount];
-  exportValuesOf(entry, rows.ranked, rows.utf8, values);
+  ExportValue (&values)[kExportColumnCount] = rows.values;
+  const bool forPeople = rows.format == ExportFormat::kMarkdown || rows.format == ExportFormat::kHtml;
+  exportValuesOf(entry, rows.ranked, forPeople, rows.names, values);
   rows.line.clear();
   ++rows.written;
   switch (rows.format) {
@@ -124,7 +149,17 @@ void writeExport(OutputStream& out, ExportFormat format, const std::vector<const
   rows.title = title;
   for (const EntryRecord* entry : entries) rows.bestScore = std::max(rows.bestScore, entry->score);
   beginExport(out, rows);
-  for (const EntryRecord* entry : entries) exportRow(out, rows, *entry);
+  // A sorted table reads its records in no order the cache foresees: each is
+  // fetched a few rows ahead of its row.
+  constexpr std::size_t kFetchAhead = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kFetchAhead < entries.size()) {
+      const char* record = reinterpret_cast<const char*>(entries[i + kFetchAhead]);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + offsetof(EntryRecord, rank));
+    }
+    exportRow(out, rows, *entries[i]);
+  }
   endExport(out, rows);
 }
 
