@@ -1,7 +1,6 @@
 #include "report/ranking_row.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,23 +15,6 @@
 
 namespace piyomaru {
 namespace {
-
-// A decimal figure right-justified in at least `width` bytes, like "%*ld".
-struct FigureText {
-  char bytes[24];
-  std::size_t length;
-};
-
-FigureText rightJustified(long long value, std::size_t width) {
-  char digits[24];
-  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  FigureText text;
-  text.length = n < width ? width : n;
-  const std::size_t pad = text.length - n;
-  std::memset(text.bytes, ' ', pad);
-  std::memcpy(text.bytes + pad, digits, n);
-  return text;
-}
 
 // Each put function writes at `p` and gives the position after what it
 // wrote; the row's length is where the last one ends.
@@ -65,20 +47,19 @@ char* putFigure(char* p, long long value, std::size_t shown) {
   return p + shown;
 }
 
-// What printf's "%<width>.<decimals>f" writes for `value` (decimals 1 to 3),
-// worked out here whenever value x 10^decimals is below 2^63: the table
-// prints two such figures in every row of layout W, and printf's general
-// conversion costs far more than the rest of the row. The digits are those
-// of the exact binary value, rounded to nearest with ties to even, as printf
-// rounds; the sign is printed whenever the sign bit is set ("-0.000" for
-// -0.0, and for small negatives). Gives the length of the text, or 0 for the
-// values left to printf (infinities, NaN and very large ones).
-std::size_t fixedPointText(double value, std::size_t width, int decimals, char (&text)[32]) {
+// A value as printf's "%.<decimals>f" rounds it (decimals 1 to 3), in units
+// of its last decimal, worked out here whenever that number is below 2^63:
+// the table prints two such figures in every row of layout W, and printf's
+// general conversion costs far more than the rest of the row. The digits are
+// those of the exact binary value, rounded to nearest with ties to even, as
+// printf rounds. False for the values left to printf (infinities, NaN and
+// very large ones).
+bool fixedPointUnits(double value, int decimals, uint64_t* units) {
   // |value| = mantissa x 2^exponent, read from the bits of the double.
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (biased == 0x7FF) return 0;  // infinite or NaN
+  if (biased == 0x7FF) return false;  // infinite or NaN
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
   int exponent = -1074;  // a subnormal or zero
   if (biased != 0) {
@@ -87,45 +68,45 @@ std::size_t fixedPointText(double value, std::size_t width, int decimals, char (
   }
   const uint64_t scale = decimals == 1 ? 10 : decimals == 2 ? 100 : 1000;
   const uint64_t scaled = mantissa * scale;  // below 2^53 x 1000 < 2^63
-  uint64_t units;  // the value in units of the last decimal, rounded
   if (exponent >= 0) {
-    if (exponent > 10 || (scaled >> (63 - exponent)) != 0) return 0;
-    units = scaled << exponent;
+    if (exponent > 10 || (scaled >> (63 - exponent)) != 0) return false;
+    *units = scaled << exponent;
   } else if (exponent <= -64) {
-    units = 0;  // below half a unit: scaled < 2^63
+    *units = 0;  // below half a unit: scaled < 2^63
   } else {
     const int shift = -exponent;
-    units = scaled >> shift;
-    const uint64_t rest = scaled - (units << shift);
+    *units = scaled >> shift;
+    const uint64_t rest = scaled - (*units << shift);
     const uint64_t half = uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+    if (rest > half || (rest == half && (*units & 1) != 0)) ++*units;
   }
-
-  char digits[24];  // reversed: the last decimal first
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0 || n <= static_cast<std::size_t>(decimals));
-  std::size_t length = n + 1 + (std::signbit(value) ? 1 : 0);  // digits, point, sign
-  const std::size_t pad = length < width ? width - length : 0;
-  std::size_t k = 0;
-  for (; k < pad; ++k) text[k] = ' ';
-  if (std::signbit(value)) text[k++] = '-';
-  for (std::size_t i = n; i-- > 0;) {
-    text[k++] = digits[i];
-    if (i == static_cast<std::size_t>(decimals)) text[k++] = '.';
-  }
-  return k;
+  return true;
 }
 
-// A floating figure as "%<width>.<decimals>f" prints it; a very large value
-// (or one the score formula blew up) may print hundreds of digits, all of
-// which fit here.
+// The rightmost `shown` bytes of what "%<width>.<decimals>f" prints for
+// `value` (`width` at least `shown`). Worked out here, they are written from
+// the last decimal back, as putFigure writes: the decimals, the point, the
+// whole part's digits (one at least), the sign whenever the sign bit is set
+// ("-0.000" for -0.0, and for small negatives), blanks. A very large value
+// (or one the score formula blew up) is printf's own, which may print
+// hundreds of digits, all of which fit here.
 char* putFloating(char* p, std::size_t width, int decimals, double value, std::size_t shown) {
-  char fast[32];
-  if (const std::size_t length = fixedPointText(value, width, decimals, fast)) {
-    return putRightmost(p, fast, length, shown);
+  uint64_t units;
+  if (fixedPointUnits(value, decimals, &units)) {
+    char* q = p + shown;
+    for (int d = 0; d < decimals && q != p; ++d) {
+      *--q = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    if (q != p) *--q = '.';
+    while (q != p) {
+      *--q = static_cast<char>('0' + units % 10);
+      units /= 10;
+      if (units == 0) break;
+    }
+    if (std::signbit(value) && q != p) *--q = '-';
+    while (q != p) *--q = ' ';
+    return p + shown;
   }
   char text[400];
   int written = std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(width), decimals, value);
@@ -141,21 +122,47 @@ char* putFloating(char* p, std::size_t width, int decimals, double value, std::s
   return putRightmost(p, text, length, shown);
 }
 
+// True when one of the eight bytes of `word` is a control byte (below 0x20,
+// or 0x7F): a byte below 0x20 borrows into its own high bit, and so does the
+// 0 that a 0x7F leaves when xored with 0x7F; bytes from 0x80 up never do.
+bool hasControlByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+  const uint64_t del = word ^ (kOnes * 0x7F);
+  return (below | ((del - kOnes) & ~del & kHighs)) != 0;
+}
+
 // A name column: the name's bytes up to `width` (or its NUL), then blanks.
 // Bytes are copied as they are, but for control bytes, which show as '?': a
 // line end or an escape from a result file must neither split the row nor
 // reach a terminal, and one byte for one keeps every column where it is. A
 // lead byte at the column's end is not special, as the fitted names never
 // reach it.
+//
+// A name of 8 to 16 bytes with no control byte (and so no NUL), the usual
+// one, is copied as two overlapping eight-byte words.
 char* putName(char* p, const std::string& name, std::size_t width) {
   const char* text = name.data();
-  std::size_t length = std::min(name.size(), width);
-  if (const void* nul = std::memchr(text, '\0', length)) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-  for (std::size_t i = 0; i < length; ++i) {
+  const std::size_t length = std::min(name.size(), width);
+  // Blanks first, eight at a time (every column is 8 bytes wide or more).
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  for (std::size_t at = 0; at + 8 < width; at += 8) std::memcpy(p + at, &kBlanks, 8);
+  std::memcpy(p + width - 8, &kBlanks, 8);
+  if (length >= 8 && length <= 16) {
+    uint64_t first, last;
+    std::memcpy(&first, text, 8);
+    std::memcpy(&last, text + length - 8, 8);
+    if (!hasControlByte(first) && !hasControlByte(last)) {
+      std::memcpy(p, &first, 8);
+      std::memcpy(p + length - 8, &last, 8);
+      return p + width;
+    }
+  }
+  for (std::size_t i = 0; i < length && text[i] != '\0'; ++i) {
     const char c = text[i];
     p[i] = isControlByte(static_cast<unsigned char>(c)) ? '?' : c;
   }
-  std::memset(p + length, ' ', width - length);
   return p + width;
 }
 
@@ -173,8 +180,10 @@ char* putRank(char* p, RankColumn rankColumn, int rank) {
       break;
   }
   // Shown whole: a place of four or more digits widens the rank column.
-  FigureText text = rightJustified(static_cast<long long>(rank) + 1, 3);
-  return putBytes(p, text.bytes, text.length);
+  const long long place = static_cast<long long>(rank) + 1;
+  std::size_t width = place < 0 ? 2 : 1;
+  for (long long rest = place / 10; rest != 0; rest /= 10) ++width;
+  return putFigure(p, place, std::max<std::size_t>(width, 3));
 }
 
 char* putChar(char* p, char ch) {

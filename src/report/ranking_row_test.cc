@@ -252,6 +252,27 @@ TEST(RankingRowTest, NameColumns) {
   EXPECT_EQ(rowOf('O', 'n', e).substr(5, 16), std::string(sjis<"ながいながいなまえです">).substr(0, 16));
 }
 
+// A control byte anywhere in a name of any length shows as '?', a NUL ends
+// the name, and every other byte (blanks, Shift-JIS bytes) stays as it is.
+TEST(RankingRowTest, NameColumnsShowControlBytes) {
+  EntryRecord e = exampleEntry();
+  for (std::size_t length = 1; length <= 17; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const unsigned char byte : {0x00, 0x01, 0x0A, 0x1B, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0x9F, 0xE0, 0xFF}) {
+        e.pilot = std::string(length, 'P');
+        e.pilot[at] = static_cast<char>(byte);
+        std::string expected = e.pilot.substr(0, std::min<std::size_t>(length, 16));
+        if (byte == 0x00) expected.resize(at);
+        for (char& c : expected)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        expected.resize(16, ' ');
+        SCOPED_TRACE(testing::Message() << "length " << length << " byte " << int{byte} << " at " << at);
+        ASSERT_EQ(rowOf('\0', 'n', e).substr(20, 16), expected);
+      }
+    }
+  }
+}
+
 TEST(RankingRowTest, LayoutsIgnoreFiguresTheyDoNotShow) {
   const EntryRecord e = exampleEntry();
   EntryRecord changed = e;
