@@ -347,13 +347,17 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd, table.keys};
   // The merge takes a file's records in much less time than a worker takes
   // to read the file: a few files ahead keep it busy, and hold the memory of
-  // a few files' records, whatever the number of threads. One file more
-  // than the workers lets a worker go on to its next file while the merge is
-  // busy with an earlier one.
+  // a few files' records, whatever the number of threads. Two files more
+  // than the workers (one with the most workers) let a worker go on to its
+  // next file while the merge is busy with earlier ones.
   const std::size_t workers = std::min(static_cast<std::size_t>(run.jobs), kMaxWorkers);
-  shareHeapAmongThreads();
+  const std::size_t window = std::min(workers + 2, kMaxWorkers + 1);
+  // Past eight workers the heaps that the allocator gives each thread would
+  // hold more memory than the files in flight; up to eight, a heap of their
+  // own spares them the waits for a shared one.
+  if (workers > 8) shareHeapAmongThreads();
   {
-    ReadAheadPool pool(setup, tasks, static_cast<int>(workers), workers + 1);
+    ReadAheadPool pool(setup, tasks, static_cast<int>(workers), window);
     std::size_t t = 0;
     for (const ResultFileMatches& matches : named) {
       if (matches.problem == ResultFileMatches::Problem::kUnreadable)
