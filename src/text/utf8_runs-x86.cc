@@ -140,16 +140,44 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
   return i;
 }
 
+// The forms of up to 16 characters whose three bytes stand one after another
+// in `triples` from character `first` on: the code points put together from
+// the payload bits in 32-bit lanes, and their forms gathered from the table,
+// in the low half of each lane that `present` marks (the other lanes 0).
+__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"), always_inline)) inline __m512i
+gatherForms(__m512i triples, unsigned first, __mmask16 present, const uint16_t* threeByteForms) {
+  // Lane k: the third byte, the second, the lead byte and a 0.
+  const __m512i order = _mm512_add_epi8(
+      _mm512_set1_epi8(static_cast<char>(3 * first)),
+      _mm512_set_epi32(0x2D2D2E2F, 0x2A2A2B2C, 0x27272829, 0x24242526, 0x21212223, 0x1E1E1F20, 0x1B1B1C1D, 0x1818191A,
+                       0x15151617, 0x12121314, 0x0F0F1011, 0x0C0C0D0E, 0x09090A0B, 0x06060708, 0x03030405, 0x00000102));
+  const __m512i bytes = _mm512_maskz_permutexvar_epi8(0x7777777777777777u, order, triples);
+  const __m512i codePoints = _mm512_ternarylogic_epi32(
+      _mm512_and_si512(bytes, _mm512_set1_epi32(0x3F)), _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 2), _mm512_set1_epi32(0x0FC0)),
+      _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 4), _mm512_set1_epi32(0xF000)), 0xFE);
+  // Gathers go eight lanes at a time, the second eight only for a block with
+  // more than eight characters.
+  const __m256i low = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), static_cast<__mmask8>(present),
+                                                   _mm512_maskz_extracti64x4_epi64(0xF, codePoints, 0), threeByteForms, 2);
+  __m256i high = _mm256_setzero_si256();
+  if (present > 0xFF)
+    high = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), static_cast<__mmask8>(present >> 8),
+                                        _mm512_maskz_extracti64x4_epi64(0xF, codePoints, 1), threeByteForms, 2);
+  // (The masked forms of the moves between halves: the plain ones leave
+  // GCC 12 warning of their undefined lanes.)
+  return _mm512_maskz_inserti64x4(0xFF, _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), low, 0), high, 1);
+}
+
 // A block of 64 bytes that holds only ASCII and three-byte characters with
-// two-byte forms, converted with one vector compress: the third bytes of its
-// characters are taken out, the rest stored as it stands, and each
-// character's form written over its first two bytes, its code point put
-// together from the three bytes' payload bits in one step. Gives the bytes
-// the block takes (a character that crosses its end is left to the next
-// block), or 0 when it holds anything else, and then nothing written counts.
-// Stores 64 bytes at `w` in any case.
-__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"), always_inline)) inline std::size_t
-convertBlock512(const unsigned char* p, __m512i v, uint64_t high, char*& w, const uint16_t* threeByteForms) {
+// two-byte forms, converted with no branch on its characters: the third
+// bytes of its characters are taken out with one vector compress, the
+// characters' forms gathered all at once (16 at a time) from their code
+// points, and put in place of each character's first two bytes with one
+// byte expand. Gives the bytes the block takes (a character that crosses its
+// end is left to the next block), or 0 when it holds anything else, and then
+// nothing is written.
+__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"), always_inline)) inline std::size_t
+convertBlock512(__m512i v, uint64_t high, char*& w, const uint16_t* threeByteForms) {
   const uint64_t continuations = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xC0))),
                                                         _mm512_set1_epi8(static_cast<char>(0x80)));
   uint64_t leads = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xF0))),
@@ -162,28 +190,33 @@ convertBlock512(const unsigned char* p, __m512i v, uint64_t high, char*& w, cons
   // Every byte from 80 up is a lead byte E0 to EF or one of its two
   // continuation bytes.
   if ((high & below) != (leads | seconds | thirds) || ((seconds | thirds) & ~continuations) != 0) return 0;
-  char* const out = w;
-  _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(below & ~thirds, v));
-  // The k-th character, j bytes in, lands at j - k.
-  std::size_t k = 0;
-  uint32_t missing = 0;
-  while (leads != 0) {
-    const std::size_t j = static_cast<std::size_t>(std::countr_zero(leads));
-    leads &= leads - 1;
-    uint32_t bytes;
-    std::memcpy(&bytes, p + j, 4);
-    // The lead byte first: the payload bits in the order of the code point.
-    const uint16_t form = threeByteForms[_pext_u32(__builtin_bswap32(bytes), 0x0F3F3F00u)];
-    missing |= form + 1u;  // bit 16 for kNoRunForm
-    std::memcpy(out + (j - k), &form, 2);
-    ++k;
+  const unsigned count = static_cast<unsigned>(std::popcount(leads));
+  const __m512i triples = _mm512_maskz_compress_epi8(leads | seconds | thirds, v);
+  const __mmask16 firstPresent = static_cast<__mmask16>(_bzhi_u32(0xFFFF, count));
+  const __m512i firstForms = gatherForms(triples, 0, firstPresent, threeByteForms);
+  // kNoRunForm in a lane's low half (the lanes not present are 0).
+  const __m512i none = _mm512_set1_epi16(static_cast<short>(kNoRunForm));
+  bool missing = _mm512_mask_cmpeq_epi16_mask(0x55555555u, firstForms, none) != 0;
+  __m512i restForms = _mm512_setzero_si512();
+  if (count > 16) [[unlikely]] {
+    const __mmask16 restPresent = static_cast<__mmask16>(_bzhi_u32(0xFFFF, count - 16));
+    restForms = gatherForms(triples, 16, restPresent, threeByteForms);
+    missing |= _mm512_mask_cmpeq_epi16_mask(0x55555555u, restForms, none) != 0;
   }
-  if ((missing & 0x10000) != 0) return 0;
-  w = out + (width - k);
+  // The forms one after another: the low halves of the lanes.
+  const __m512i halves = _mm512_set_epi32(0x7D7C7978, 0x75747170, 0x6D6C6968, 0x65646160, 0x5D5C5958, 0x55545150, 0x4D4C4948, 0x45444140, 0x3D3C3938, 0x35343130, 0x2D2C2928, 0x25242120, 0x1D1C1918, 0x15141110, 0x0D0C0908, 0x05040100);
+  const __m512i forms = _mm512_permutex2var_epi8(firstForms, halves, restForms);
+  if (missing) return 0;
+  // The block with the third bytes taken out: the k-th character, j bytes
+  // in, stands at j - k, and its form goes over its first two bytes there.
+  const uint64_t kept = below & ~thirds;
+  const uint64_t laidLeads = _pext_u64(leads, kept);
+  _mm512_storeu_si512(w, _mm512_mask_expand_epi8(_mm512_maskz_compress_epi8(kept, v), laidLeads | laidLeads << 1, forms));
+  w += width - count;
   return width;
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"))) std::size_t convertRunsAvx512(
+__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"))) std::size_t convertRunsAvx512(
     const unsigned char* p, std::size_t limit, char** w, const RunTables& shared) {
   // Copies that the stores through `out` cannot change.
   const RunTables tables = shared;
@@ -202,7 +235,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"))) std
       out += 64;
       continue;
     }
-    const std::size_t taken = convertBlock512(p + i, v, high, out, tables.threeByteForms);
+    const std::size_t taken = convertBlock512(v, high, out, tables.threeByteForms);
     if (taken != 0) {
       i += taken;
       continue;
@@ -222,8 +255,8 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vbmi2"))) std
 }
 
 bool runsAvx512() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && bestScanLevel() == ScanLevel::kAvx2;
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && bestScanLevel() == ScanLevel::kAvx2;
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ struct RunTables {
   const uint16_t* twoByteForms;
   /// The two-byte forms of the three-byte characters by code point (U+0800
   /// to U+FFFF): kNoRunForm for every other character, one with a one-byte
-  /// form included, and below U+0800, where only overlong sequences lead.
+  /// form included, and below U+0800, where only overlong sequences lead;
+  /// one kNoRunForm more after U+FFFF's, so that four bytes can be read from
+  /// every character's entry.
   const uint16_t* threeByteForms;
 };
 

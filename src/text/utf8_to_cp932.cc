@@ -247,7 +247,7 @@ struct RunTableStore {
   RunTables tables;
 
   RunTableStore()
-      : blockOfPair(0x10000, 0), forms(256, kNoRunForm), twoByteForms(0x800), threeByteForms(0x10000, kNoRunForm) {
+      : blockOfPair(0x10000, 0), forms(256, kNoRunForm), twoByteForms(0x800), threeByteForms(0x10001, kNoRunForm) {
     for (char32_t c = 0; c < 0x800; ++c) twoByteForms[c] = runFormOf(c);
     for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
       for (unsigned second = 0x80; second <= 0xBF; ++second) {
