@@ -1,8 +1,8 @@
 // The run converters for x86 processors: ASCII 16 bytes at a time with SSE2,
 // 32 with AVX2 (compiled for AVX2 alone, as the byte scans are), and with
 // AVX2 blocks of ASCII and three-byte characters 64 bytes at a time; with
-// AVX-512 such blocks laid out with one byte compress, a character's form
-// written with one two-byte store.
+// AVX-512 such blocks laid out with one byte compress, their characters'
+// forms gathered and put in place with one byte expand.
 
 #include <immintrin.h>
 
@@ -152,9 +152,10 @@ gatherForms(__m512i triples, unsigned first, __mmask16 present, const uint16_t* 
       _mm512_set_epi32(0x2D2D2E2F, 0x2A2A2B2C, 0x27272829, 0x24242526, 0x21212223, 0x1E1E1F20, 0x1B1B1C1D, 0x1818191A,
                        0x15151617, 0x12121314, 0x0F0F1011, 0x0C0C0D0E, 0x09090A0B, 0x06060708, 0x03030405, 0x00000102));
   const __m512i bytes = _mm512_maskz_permutexvar_epi8(0x7777777777777777u, order, triples);
-  const __m512i codePoints = _mm512_ternarylogic_epi32(
-      _mm512_and_si512(bytes, _mm512_set1_epi32(0x3F)), _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 2), _mm512_set1_epi32(0x0FC0)),
-      _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 4), _mm512_set1_epi32(0xF000)), 0xFE);
+  const __m512i third = _mm512_and_si512(bytes, _mm512_set1_epi32(0x3F));
+  const __m512i second = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 2), _mm512_set1_epi32(0x0FC0));
+  const __m512i lead = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 4), _mm512_set1_epi32(0xF000));
+  const __m512i codePoints = _mm512_ternarylogic_epi32(third, second, lead, 0xFE);  // the three or'ed
   // Gathers go eight lanes at a time, the second eight only for a block with
   // more than eight characters.
   const __m256i low = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), static_cast<__mmask8>(present),
@@ -171,8 +172,8 @@ gatherForms(__m512i triples, unsigned first, __mmask16 present, const uint16_t* 
 // A block of 64 bytes that holds only ASCII and three-byte characters with
 // two-byte forms, converted with no branch on its characters: the third
 // bytes of its characters are taken out with one vector compress, the
-// characters' forms gathered all at once (16 at a time) from their code
-// points, and put in place of each character's first two bytes with one
+// characters' forms gathered from their code points (eight to a gather)
+// with no loop over them, and put in place of each character's first two bytes with one
 // byte expand. Gives the bytes the block takes (a character that crosses its
 // end is left to the next block), or 0 when it holds anything else, and then
 // nothing is written.
@@ -204,7 +205,9 @@ convertBlock512(__m512i v, uint64_t high, char*& w, const uint16_t* threeByteFor
     missing |= _mm512_mask_cmpeq_epi16_mask(0x55555555u, restForms, none) != 0;
   }
   // The forms one after another: the low halves of the lanes.
-  const __m512i halves = _mm512_set_epi32(0x7D7C7978, 0x75747170, 0x6D6C6968, 0x65646160, 0x5D5C5958, 0x55545150, 0x4D4C4948, 0x45444140, 0x3D3C3938, 0x35343130, 0x2D2C2928, 0x25242120, 0x1D1C1918, 0x15141110, 0x0D0C0908, 0x05040100);
+  const __m512i halves =
+      _mm512_set_epi32(0x7D7C7978, 0x75747170, 0x6D6C6968, 0x65646160, 0x5D5C5958, 0x55545150, 0x4D4C4948, 0x45444140,
+                       0x3D3C3938, 0x35343130, 0x2D2C2928, 0x25242120, 0x1D1C1918, 0x15141110, 0x0D0C0908, 0x05040100);
   const __m512i forms = _mm512_permutex2var_epi8(firstForms, halves, restForms);
   if (missing) return 0;
   // The block with the third bytes taken out: the k-th character, j bytes

@@ -43,8 +43,9 @@ struct RunTables {
 };
 
 /// How wide the run converters go: the levels of the byte scans
-/// (byte_scan.h), and above them AVX-512 with the byte compress of VBMI2
-/// (and BMI2's bit gather), where the processor runs them.
+/// (byte_scan.h), and above them AVX-512 (VL, with the byte permutes of VBMI
+/// and the byte compress and expand of VBMI2, and BMI2's bit gather), where
+/// the processor runs them.
 enum class RunLevel { kPortable, kSse2, kAvx2, kAvx512 };
 
 /// The widest level this processor runs.
