@@ -1,6 +1,5 @@
 #include "platform/processors.h"
 
-#include <malloc.h>
 #include <sched.h>
 
 #include <thread>
@@ -18,13 +17,6 @@ unsigned usableProcessorCount() {
   }
   const unsigned machine = std::thread::hardware_concurrency();
   return machine > 0 ? machine : 1;
-}
-
-void shareHeapAmongThreads() {
-#ifdef M_ARENA_MAX
-  // glibc gives threads arenas of their own, up to eight per processor.
-  mallopt(M_ARENA_MAX, 1);
-#endif
 }
 
 }  // namespace piyomaru

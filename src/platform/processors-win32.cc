@@ -17,7 +17,4 @@ unsigned usableProcessorCount() {
   return machine > 0 ? machine : 1;
 }
 
-// The process heap is one heap for every thread.
-void shareHeapAmongThreads() {}
-
 }  // namespace piyomaru
