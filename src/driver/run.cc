@@ -150,7 +150,7 @@ void readResultFile(RunState& run, const std::string& path, bool foundBySearch, 
   printMessage(run.io.err, true, formatMessage(kMsgReadingResults, {shownText(run, path)}));
   const bool checking = run.settings.check;
   WatchedByteSource watched(file.raw(), checking, !file.utf8);
-  TextStream stream(file.readThrough(watched));
+  TextStream stream(file.readThrough(watched), run.readBlock);
   std::optional<CheckedLines> lines;
   if (checking) lines.emplace(run, checkFileStarted(run, path), stream);
   auto next = [&]() -> EntryRecord& { return nextQueuedEntry(queue); };
@@ -203,7 +203,7 @@ bool readFileStart(RunState& run, const std::string& path, bool utf8, uint64_t e
     reportUnreadableFile(run, path, error);
     return false;
   }
-  TextStream stream(file.readThrough(file.raw()));
+  TextStream stream(file.readThrough(file.raw()), run.readBlock);
   std::string_view piece;
   std::size_t textLength;
   try {

@@ -9,6 +9,7 @@
 #include "input/parse_result_line.h"
 #include "platform/encoding.h"
 #include "scoring/score_formula.h"
+#include "text/text_stream.h"
 #include "text/watched_file.h"
 
 namespace piyomaru {
@@ -29,6 +30,7 @@ struct RunState {
   int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
   DeferredLines deferred = {};         ///< table lines merged by key, read on later
   KeyNames keyNames = {};              ///< storage for the key names of the line being read
+  ReadBlock readBlock = {};            ///< the block that the result files read in turn are read into
 };
 
 /// A file name or argument as a message quotes it: in code page 932.

@@ -9,6 +9,8 @@ namespace {
 // Bytes asked of the file per read: a first read of 1 KiB, and each read
 // that fills its room doubles it, up to 256 KiB, so that a short file (an
 // environment file, a result file of a few lines) sets up no large block.
+// A block handed on from a stream before is read into in full from the
+// first read.
 // The block has room besides for the bytes kept from the last read: the
 // start of a piece (at most 256 bytes) and a CR held back.
 constexpr std::size_t kFirstReadSize = 1024;
@@ -74,17 +76,23 @@ void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr
   }
 }
 
+TextStream::TextStream(ByteSource& source, ScanLevel scanLevel) : TextStream(source, own_, scanLevel) {}
+
 // The block is not cleared: a read fills what is used of it.
-TextStream::TextStream(ByteSource& source, ScanLevel scanLevel)
-    : source_(source),
-      scan_(byteScanner(scanLevel)),
-      block_(std::make_unique_for_overwrite<char[]>(kFirstReadSize + kKeptRoom)),
-      capacity_(kFirstReadSize + kKeptRoom),
-      readSize_(kFirstReadSize) {}
+TextStream::TextStream(ByteSource& source, ReadBlock& block, ScanLevel scanLevel)
+    : source_(source), scan_(byteScanner(scanLevel)), storage_(block) {
+  if (storage_.capacity < kFirstReadSize + kKeptRoom) {
+    storage_.bytes = std::make_unique_for_overwrite<char[]>(kFirstReadSize + kKeptRoom);
+    storage_.capacity = kFirstReadSize + kKeptRoom;
+  }
+  block_ = storage_.bytes.get();
+  capacity_ = storage_.capacity;
+  readSize_ = std::min(capacity_ - kKeptRoom, kBlockSize);
+}
 
 std::size_t TextStream::lineNumber() {
   if (countedTo_ < pos_) {
-    lineEndsTaken_ += static_cast<std::size_t>(std::count(block_.get() + countedTo_, block_.get() + pos_, '\n'));
+    lineEndsTaken_ += static_cast<std::size_t>(std::count(block_ + countedTo_, block_ + pos_, '\n'));
     countedTo_ = pos_;
   }
   return lineEndsTaken_ + 1;
@@ -100,10 +108,12 @@ bool TextStream::fill() {
   if (capacity_ < kept + readSize_) {
     capacity_ = kept + readSize_ + kKeptRoom;
     auto larger = std::make_unique_for_overwrite<char[]>(capacity_);
-    if (kept > 0) std::memcpy(larger.get(), block_.get() + pos_, kept);
-    block_ = std::move(larger);
+    if (kept > 0) std::memcpy(larger.get(), block_ + pos_, kept);
+    storage_.bytes = std::move(larger);
+    storage_.capacity = capacity_;
+    block_ = storage_.bytes.get();
   } else if (pos_ > 0 && kept > 0) {
-    std::memmove(block_.get(), block_.get() + pos_, kept);
+    std::memmove(block_, block_ + pos_, kept);
   }
   countedTo_ = countedTo_ > pos_ ? countedTo_ - pos_ : 0;
   taken_ += pos_;
@@ -116,7 +126,7 @@ bool TextStream::fill() {
     if (ended_ || sourceDone_) break;
     std::string error;
     const std::size_t asked = capacity_ - have_;
-    const ssize_t n = source_.read(block_.get() + have_, asked, &error);
+    const ssize_t n = source_.read(block_ + have_, asked, &error);
     if (n < 0) {
       // A failed read ends the file; what was read before it still counts,
       // a CR held back at the block's end included.
@@ -128,8 +138,8 @@ bool TextStream::fill() {
     } else {
       std::size_t got = static_cast<std::size_t>(n);
       // A Ctrl-Z ends the file: nothing from it on is read or served.
-      if (const void* z = std::memchr(block_.get() + have_, kCtrlZ, got)) {
-        got = static_cast<std::size_t>(static_cast<const char*>(z) - (block_.get() + have_));
+      if (const void* z = std::memchr(block_ + have_, kCtrlZ, got)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(z) - (block_ + have_));
         ended_ = true;
       }
       have_ += got;
@@ -148,7 +158,7 @@ bool TextStream::fill() {
 bool TextStream::readAnyPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes) {
   if (maxBytes == 0) maxBytes = 1;  // a piece always takes at least one byte
   for (;;) {
-    const char* start = block_.get() + pos_;
+    const char* start = block_ + pos_;
     const std::size_t available = end_ - pos_;
     // The piece's bytes, and the one after them: a CR LF that holds the
     // last byte of text counts as that one byte.
@@ -170,7 +180,7 @@ bool TextStream::readAnyPiece(std::string_view* piece, std::size_t* textLength, 
     } else {
       if (available == 0) return false;
       take = available;  // the file's last bytes, without a line end
-      start = block_.get() + pos_;  // the fill moved them to the block's front
+      start = block_ + pos_;  // the fill moved them to the block's front
     }
     *piece = std::string_view(start, take);
     *textLength = std::min(text, take);

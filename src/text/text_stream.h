@@ -19,6 +19,16 @@ namespace piyomaru {
 /// so that a pending CR is written.
 void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr, bool& ended, std::string& out);
 
+/// Storage for the block that a TextStream reads into, handed on from one
+/// stream to the next: a run that reads many files one after another sets
+/// up its large block once, where each file would otherwise grow a block of
+/// its own from small reads and give it back at its end. It serves one
+/// stream at a time.
+struct ReadBlock {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;  ///< of `bytes`
+};
+
 /// A result, environment or settings file opened in text mode. Lines and
 /// delimited fields can be read from it in any interleaving.
 ///
@@ -30,6 +40,11 @@ void translateTextMode(std::string_view chunk, bool atEndOfFile, bool& pendingCr
 class TextStream {
  public:
   explicit TextStream(ByteSource& source, ScanLevel scanLevel = bestScanLevel());
+  /// Reads into `block`, which the stream may replace with a larger one;
+  /// a block that a stream before it grew is read into in full at once.
+  TextStream(ByteSource& source, ReadBlock& block, ScanLevel scanLevel = bestScanLevel());
+  TextStream(const TextStream&) = delete;
+  TextStream& operator=(const TextStream&) = delete;
 
   /// Reads one line piece as it stands in the file: at most `maxBytes` bytes
   /// of text-mode text (a CR LF counts as the one byte it reads as), up to
@@ -40,7 +55,7 @@ class TextStream {
   bool readPiece(std::string_view* piece, std::size_t* textLength, std::size_t maxBytes = 255) {
     // Most pieces are whole lines without a NUL, well inside the block.
     if (end_ - pos_ > maxBytes) {
-      const char* start = block_.get() + pos_;
+      const char* start = block_ + pos_;
       const std::size_t at = scan_.lineEndOrNul(start, maxBytes);
       if (at < maxBytes && start[at] == '\n') {
         *piece = std::string_view(start, at + 1);
@@ -71,7 +86,7 @@ class TextStream {
   /// the first `n` of them.
   std::string_view buffered() {
     if (pos_ == end_ && !fill()) return {};
-    return std::string_view(block_.get() + pos_, end_ - pos_);
+    return std::string_view(block_ + pos_, end_ - pos_);
   }
   void consume(std::size_t n) { pos_ += n; }
 
@@ -102,9 +117,11 @@ class TextStream {
   bool fill();  // false when no further byte can be had
   ByteSource& source_;
   const ByteScanner& scan_;
-  std::unique_ptr<char[]> block_;  // the bytes read, served from pos_ to end_
-  std::size_t capacity_;           // of block_
-  std::size_t readSize_;           // asked of the file per read
+  ReadBlock own_;                  // the block of a stream given none
+  ReadBlock& storage_;             // the block read into: own_ or the one given
+  char* block_ = nullptr;          // storage_.bytes: the bytes read, served from pos_ to end_
+  std::size_t capacity_ = 0;       // of block_
+  std::size_t readSize_ = 0;       // asked of the file per read
   std::size_t pos_ = 0;
   uint64_t taken_ = 0;             // bytes before block_[0], all taken
   std::size_t end_ = 0;            // bytes that may be served: a CR held back is not

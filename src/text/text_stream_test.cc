@@ -138,6 +138,48 @@ TEST(TextStreamTest, LinesAcrossTheStreamsOwnChunks) {
   }
 }
 
+// Files read in turn through one block, each as a stream of its own reads
+// it: a short file after a long one (the block grown), the bytes after a
+// Ctrl-Z or a read error left in the block, a file read in small chunks.
+TEST(TextStreamTest, OneBlockServesFilesInTurn) {
+  std::string longFile;
+  for (int i = 0; longFile.size() < 600000; ++i)
+    longFile += std::string(static_cast<std::size_t>(i % 290), static_cast<char>('a' + i % 26)) + "\r\n";
+  struct File {
+    std::string bytes;
+    std::size_t chunkSize;
+    std::size_t failAt = MemoryByteSource::kNoFailure;
+  };
+  const File files[] = {
+      {"one\r\ntwo\r", 1 << 20},
+      {longFile, 1 << 20},
+      {"a\r\nb", 1 << 20},
+      {"cd\x1A" + std::string(5000, 'z') + "\r\n", 1 << 20},
+      {"ef\r\n", 1 << 20},
+      {longFile, 4096, 400000},
+      {"\r", 1 << 20},
+      {"", 1 << 20},
+      {longFile.substr(0, 70000), 3},
+  };
+  ReadBlock block;
+  const char* grown = nullptr;
+  for (const File& file : files) {
+    MemoryByteSource alone(file.bytes, file.chunkSize, file.failAt), inTurn(file.bytes, file.chunkSize, file.failAt);
+    TextStream own(alone), shared(inTurn, block);
+    Pieces want, got;
+    std::string_view line;
+    while (own.readLine(&line)) want.emplace_back(line);
+    while (shared.readLine(&line)) got.emplace_back(line);
+    EXPECT_EQ(got, want) << file.bytes.size() << " bytes in chunks of " << file.chunkSize;
+    EXPECT_EQ(shared.failed(), own.failed());
+    if (file.bytes.size() > 500000 && !grown) grown = block.bytes.get();
+  }
+  // The block that the first long file grew served every file after it.
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(block.bytes.get(), grown);
+  EXPECT_GE(block.capacity, std::size_t{256 * 1024});
+}
+
 TEST(TextStreamTest, ShorterPiecesOnRequest) {
   EXPECT_EQ(readAllLines("abcdefg\n", 3, 3), (Pieces{"abc", "def", "g\n"}));
   EXPECT_EQ(readAllLines("ab\n", 1, 0), (Pieces{"a", "b", "\n"}));  // 0 still moves on
