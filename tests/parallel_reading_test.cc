@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -215,6 +216,57 @@ TEST_F(ParallelReading, RandomFilesUnderManySwitches) {
       files += " " + write("s" + std::to_string(seed) + "_" + std::to_string(f) + ".txt", text);
     }
     for (const char* switches : switchSets) expectSameAtEveryJobCount(std::string(switches) + files);
+  }
+}
+
+// Thousands of entries, more than one thread finishes: every layout of
+// table line, wide lines with corrections, standard lines of dead pilots,
+// names too long for their columns, entries that the bounds drop and others
+// that replace them, read with and without trimmed names, under the layouts
+// that show each figure.
+TEST_F(ParallelReading, ThousandsOfEntriesAtEveryJobCount) {
+  auto pad = [](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  auto wide = [&](const std::string& owner, const std::string& pilot, int bouts, int wins, int credits) {
+    char figures[32];
+    std::snprintf(figures, sizeof figures, "|%2d-%2d-C|%5d|1234|\r\n", bouts % 100, wins % 100, credits % 100000);
+    return "| 1 |" + pad(owner, 16) + "|" + pad(pilot, 18) + "|" + pad("WIDEKNIGHT", 18) + figures;
+  };
+  auto standard = [&](const std::string& owner, const std::string& pilot, bool dead, int bouts, int credits) {
+    char figures[32];
+    std::snprintf(figures, sizeof figures, "|%3d%3d%2d%2d|%5d|1234|\r\n", bouts, bouts / 2, 7, bouts % 9, credits);
+    return std::string(dead ? "|\x8E\x80 |" : "| 1 |") + pad(owner, 14) + "|" + pad(pilot, 16) + "|" +
+           pad("\x83\x69\x83\x43\x83\x67\x82\x50\x82\x51\x82\x52\x82\x53", 16) + figures;
+  };
+  std::string environment = "=G2000-@10\\F10*W10*D50*+++\r\n";
+  for (int i = 0; i < 40; ++i)
+    environment += "|" + pad("W" + std::to_string(i * 7), 16) + "|" + pad("WP", 18) + "|   1-   " +
+                   std::to_string(i % 3) + "-   2|\r\n";
+  write("env.dat", environment);
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::string files;
+  for (int f = 0; f < 6; ++f) {
+    std::string text;
+    for (int i = 0; i < 2500; ++i) {
+      const int n = pick(9000);
+      switch (pick(4)) {
+        case 0: text += wide("W" + std::to_string(n % 300), n % 2 ? "WP" : "OTHER", pick(99), pick(60), pick(99999)); break;
+        // Owners of 16 bytes, fitted to 14; full-width ones too.
+        case 1: text += wide(n % 2 ? "LONGOWNERNAME" + std::to_string(n % 1000) : "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66" + std::to_string(n % 10),
+                             "\x82\x6F\x82\x69\x82\x6B\x82\x6E\x82\x73\x82\x6F\x82\x69\x82\x6B", pick(99), pick(40), pick(99999)); break;
+        case 2: text += standard("S" + std::to_string(n), "PILOT " + std::to_string(n % 5), pick(8) == 0, pick(200), pick(99999)); break;
+        default: text += unrankedLine("U" + std::to_string(n), "UP", pick(120), pick(60), pick(999999)); break;
+      }
+    }
+    files += " " + write("t" + std::to_string(f) + ".txt", text);
+  }
+  for (const char* switches : {"-SKW -DW", "-SF -DF -L5 -G90", "-SA -DA --trim-names", "-SB -DB -K", "-SK --format=csv"}) {
+    const Outcome o = expectSameAtEveryJobCount(std::string(switches) + " -Eenv.dat" + files);
+    EXPECT_EQ(o.status, 0) << switches << "\n" << o.err;
+    EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 3000) << switches;
   }
 }
 

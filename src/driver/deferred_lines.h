@@ -183,14 +183,19 @@ inline void forgetLine(DeferredLines& deferred, int32_t slot) {
 /// slots. Every kept line must have been merged.
 void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot);
 
-/// Reads every line that is still to be read into its slot, each through
-/// `finish(entry)` after. The rest of a line's reading depends on its bytes
-/// and the run's settings alone, so it gives the same entry whenever it is
-/// done. Every kept line must have been merged.
+/// Reads every line that is still to be read into its slot of the slots
+/// from `begin` to `end`, each through `finish(entry)` after, fitting
+/// over-long names through `fits`. The rest of a line's reading depends on
+/// its bytes and the run's settings alone, so it gives the same entry
+/// whenever it is done, and the slots of one range are read beside those of
+/// another when each range has a cache of fitted names of its own. Every
+/// kept line must have been merged.
 template <typename Finish>
-void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, Finish finish) {
+void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, std::size_t begin,
+                   std::size_t end, FitCache& fits, Finish finish) {
   const CorrectionIndex none;
-  for (std::size_t slot = 0; slot < deferred.toRead.size(); ++slot) {
+  end = end < deferred.toRead.size() ? end : deferred.toRead.size();
+  for (std::size_t slot = begin; slot < end; ++slot) {
     const uint8_t toRead = deferred.toRead[slot];
     if (toRead == 0) continue;
     // The line as far as its rest is read: what the slot line holds, and the
@@ -209,10 +214,16 @@ void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionI
     // The merge gave the slot its owner (the same bytes for every line of its key).
     readTableLineBesidesOwner(std::string_view(line, sizeof line),
                               static_cast<TableLayout>(toRead & DeferredLines::kLayoutBits),
-                              corrected ? corrections : none, &entry, deferred.fits);
+                              corrected ? corrections : none, &entry, fits);
     deferred.toRead[slot] = 0;
     finish(entry);
   }
+}
+
+/// The same for every slot.
+template <typename Finish>
+void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, Finish finish) {
+  readSlotLines(deferred, table, corrections, 0, deferred.toRead.size(), deferred.fits, finish);
 }
 
 }  // namespace piyomaru

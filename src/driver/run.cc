@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "core/parallel_parts.h"
 #include "driver/check_notices.h"
 #include "driver/compact_table.h"
 #include "driver/deferred_lines.h"
@@ -376,6 +377,41 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   entryTableOf(run, table);
 }
 
+// The slots that a thread of the entries' finishing takes at the least: fewer
+// would cost more to hand over than to finish.
+constexpr std::size_t kSlotsPerPart = 2048;
+// The slots finished at a time, from reading their lines to their scores,
+// while they are in the cache.
+constexpr std::size_t kSlotsPerStretch = 256;
+
+// The entries made whole after the last file: the lines still to be read
+// read into them, their names trimmed, and, where the formula cannot fail,
+// their scores worked out. Each entry's finishing depends on the entry
+// alone, so with more than one thread the slots are finished in parts, side
+// by side, each part with a cache of fitted names of its own.
+void finishEntries(RunState& run, const ParseContext& context) {
+  const Settings& s = run.settings;
+  EntryTable& table = run.table;
+  const std::size_t n = table.slots.size();
+  const std::size_t parts = std::clamp<std::size_t>(n / kSlotsPerPart, 1, static_cast<std::size_t>(run.jobs));
+  auto trim = [&s](EntryRecord& entry) {
+    if (s.trimNames) trimNames(entry);
+  };
+  runInParts(parts, [&](std::size_t part) {
+    FitCache own;
+    FitCache& fits = part == 0 ? run.deferred.fits : own;
+    const std::size_t end = (part + 1) * n / parts;
+    for (std::size_t begin = part * n / parts; begin < end; begin += kSlotsPerStretch) {
+      const std::size_t stretchEnd = std::min(end, begin + kSlotsPerStretch);
+      readSlotLines(run.deferred, table, context.corrections, begin, stretchEnd, fits, trim);
+      if (!run.scoresAtEnd) continue;
+      for (std::size_t slot = begin; slot < stretchEnd; ++slot)
+        if (slot >= table.removed.size() || !table.removed[slot])
+          fillDerivedFigures(table.slots[slot], run.formula, s.baseCredits);
+    }
+  });
+}
+
 // Every result file that the arguments name, in order, into the table.
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   const ParseContext context{ParseOptions{run.settings.readQuotedEntries, run.settings.bonusTable}};
@@ -397,7 +433,7 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   }
   // A quoted entry still unfinished after the last file is discarded.
   abandonQuotedEntry(run.parser);
-  readWaitingLines(run, context);
+  finishEntries(run, context);
 }
 
 // A failed write to standard output loses the ranking: say so.
@@ -496,8 +532,6 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
     return kExitNoEntry;
   }
   compactEntryTable(run.table);
-  if (run.scoresAtEnd)
-    for (EntryRecord& entry : run.table.slots) fillDerivedFigures(entry, run.formula, run.settings.baseCredits);
   std::vector<EntryRecord*> entries;
   entries.reserve(run.table.slots.size());
   for (EntryRecord& entry : run.table.slots) entries.push_back(&entry);
