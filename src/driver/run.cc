@@ -377,9 +377,9 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   entryTableOf(run, table);
 }
 
-// The slots that a thread of the entries' finishing takes at the least: fewer
-// would cost more to hand over than to finish.
-constexpr std::size_t kSlotsPerPart = 2048;
+// The slots of a part of the entries' finishing: parts of fewer would cost
+// more to hand over than to finish.
+constexpr std::size_t kSlotsPerPart = 1024;
 // The slots finished at a time, from reading their lines to their scores,
 // while they are in the cache.
 constexpr std::size_t kSlotsPerStretch = 256;
@@ -393,11 +393,11 @@ void finishEntries(RunState& run, const ParseContext& context) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
   const std::size_t n = table.slots.size();
-  const std::size_t parts = std::clamp<std::size_t>(n / kSlotsPerPart, 1, static_cast<std::size_t>(run.jobs));
+  const std::size_t parts = run.jobs > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
   auto trim = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
   };
-  runInParts(parts, [&](std::size_t part) {
+  runInParts(static_cast<std::size_t>(run.jobs), parts, [&](std::size_t part) {
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;
     const std::size_t end = (part + 1) * n / parts;
