@@ -1,8 +1,9 @@
 // The run converters for x86 processors: ASCII 16 bytes at a time with SSE2,
 // 32 with AVX2 (compiled for AVX2 alone, as the byte scans are), and with
 // AVX2 blocks of ASCII and three-byte characters 64 bytes at a time; with
-// AVX-512 such blocks laid out with one byte compress, their characters'
-// forms gathered and put in place with one byte expand.
+// AVX-512 such text in windows at fixed steps, converted in groups: each
+// window laid out with one byte compress, the group's forms gathered
+// together, and each window's put in place with one byte expand.
 
 #include <immintrin.h>
 
@@ -140,12 +141,11 @@ __attribute__((target("avx2"))) std::size_t convertRunsAvx2(const unsigned char*
   return i;
 }
 
-// The forms of up to 16 characters whose three bytes stand one after another
-// in `triples` from character `first` on: the code points put together from
-// the payload bits in 32-bit lanes, and their forms gathered from the table,
-// in the low half of each lane that `present` marks (the other lanes 0).
+// The code points of up to 16 characters whose three bytes stand one after
+// another in `triples` from character `first` on, in 32-bit lanes (the
+// lanes past the characters hold what the bytes after them give).
 __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"), always_inline)) inline __m512i
-gatherForms(__m512i triples, unsigned first, __mmask16 present, const uint16_t* threeByteForms) {
+codePointsOf(__m512i triples, unsigned first) {
   // Lane k: the third byte, the second, the lead byte and a 0.
   const __m512i order = _mm512_add_epi8(
       _mm512_set1_epi8(static_cast<char>(3 * first)),
@@ -155,68 +155,69 @@ gatherForms(__m512i triples, unsigned first, __mmask16 present, const uint16_t* 
   const __m512i third = _mm512_and_si512(bytes, _mm512_set1_epi32(0x3F));
   const __m512i second = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 2), _mm512_set1_epi32(0x0FC0));
   const __m512i lead = _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, bytes, 4), _mm512_set1_epi32(0xF000));
-  const __m512i codePoints = _mm512_ternarylogic_epi32(third, second, lead, 0xFE);  // the three or'ed
-  // Gathers go eight lanes at a time, the second eight only for a block with
-  // more than eight characters.
-  const __m256i low = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), static_cast<__mmask8>(present),
-                                                   _mm512_maskz_extracti64x4_epi64(0xF, codePoints, 0), threeByteForms, 2);
-  __m256i high = _mm256_setzero_si256();
-  if (present > 0xFF)
-    high = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), static_cast<__mmask8>(present >> 8),
-                                        _mm512_maskz_extracti64x4_epi64(0xF, codePoints, 1), threeByteForms, 2);
-  // (The masked forms of the moves between halves: the plain ones leave
-  // GCC 12 warning of their undefined lanes.)
-  return _mm512_maskz_inserti64x4(0xFF, _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), low, 0), high, 1);
+  return _mm512_ternarylogic_epi32(third, second, lead, 0xFE);  // the three or'ed
 }
 
-// A block of 64 bytes that holds only ASCII and three-byte characters with
-// two-byte forms, converted with no branch on its characters: the third
-// bytes of its characters are taken out with one vector compress, the
-// characters' forms gathered from their code points (eight to a gather)
-// with no loop over them, and put in place of each character's first two bytes with one
-// byte expand. Gives the bytes the block takes (a character that crosses its
-// end is left to the next block), or 0 when it holds anything else, and then
-// nothing is written.
-__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"), always_inline)) inline std::size_t
-convertBlock512(__m512i v, uint64_t high, char*& w, const uint16_t* threeByteForms) {
+// A window of the text, 64 bytes read 62 bytes after the last, laid out
+// for conversion: the bytes kept of those it takes (all but each
+// character's third byte), where its characters' forms go among the kept
+// bytes, and how many characters it holds.
+struct LaidWindow {
+  uint64_t kept;
+  uint64_t formPlaces;
+  unsigned count;
+};
+
+// Windows are converted in groups, in three steps, so that no step waits on
+// the loads of another: every window of the group is laid out and its
+// characters' code points written one after another; the forms of all of
+// them are looked up, sixteen to a gather; then each window's forms are
+// checked and put in place of its characters' first two bytes with one
+// byte expand. A window takes the characters that begin in its first 62
+// bytes, whose continuation bytes may reach its last two; the next window's
+// first two bytes are those last two, and it leaves the continuation bytes
+// among them to this one. As windows begin at fixed steps, no window's
+// loads wait on what the one before held.
+constexpr std::size_t kWindowStep = 62;
+constexpr std::size_t kGroupWindows = 16;
+constexpr std::size_t kMostWindowChars = 21;  // 62 bytes begin at most 21 three-byte characters
+constexpr std::size_t kGroupChars = kGroupWindows * kMostWindowChars + 32;  // and room for a window's 32-form load
+
+// Lays out the window `v`, whose first bytes named by `claimed` are
+// continuation bytes of the window before's last character: false when it
+// holds anything but ASCII and well-formed three-byte characters (a Ctrl-Z
+// included). Its characters' code points go to `codePoints`; `claimed`
+// becomes the next window's.
+__attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"), always_inline)) inline bool
+layWindow(__m512i v, uint64_t& claimed, LaidWindow& laid, uint16_t* codePoints) {
+  constexpr uint64_t kOwnStarts = (uint64_t{1} << kWindowStep) - 1;
+  const uint64_t high =
+      _mm512_movepi8_mask(v) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kRunCtrlZ)));
   const uint64_t continuations = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xC0))),
                                                         _mm512_set1_epi8(static_cast<char>(0x80)));
-  uint64_t leads = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xF0))),
-                                          _mm512_set1_epi8(static_cast<char>(0xE0)));
-  const uint64_t crossing = leads & uint64_t{3} << 62;
-  const std::size_t width = crossing != 0 ? static_cast<std::size_t>(std::countr_zero(crossing)) : 64;
-  const uint64_t below = crossing != 0 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
-  leads &= below;
+  const uint64_t leads = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                                                _mm512_set1_epi8(static_cast<char>(0xE0))) &
+                         kOwnStarts;
   const uint64_t seconds = leads << 1, thirds = leads << 2;
+  const uint64_t taken = (kOwnStarts & ~claimed) | seconds | thirds;
   // Every byte from 80 up is a lead byte E0 to EF or one of its two
-  // continuation bytes.
-  if ((high & below) != (leads | seconds | thirds) || ((seconds | thirds) & ~continuations) != 0) return 0;
+  // continuation bytes, or one of the window before's.
+  const uint64_t trailing = seconds | thirds | claimed;
+  if ((high & (taken | claimed)) != (leads | trailing) || (trailing & ~continuations) != 0) return false;
   const unsigned count = static_cast<unsigned>(std::popcount(leads));
   const __m512i triples = _mm512_maskz_compress_epi8(leads | seconds | thirds, v);
-  const __mmask16 firstPresent = static_cast<__mmask16>(_bzhi_u32(0xFFFF, count));
-  const __m512i firstForms = gatherForms(triples, 0, firstPresent, threeByteForms);
-  // kNoRunForm in a lane's low half (the lanes not present are 0).
-  const __m512i none = _mm512_set1_epi16(static_cast<short>(kNoRunForm));
-  bool missing = _mm512_mask_cmpeq_epi16_mask(0x55555555u, firstForms, none) != 0;
-  __m512i restForms = _mm512_setzero_si512();
-  if (count > 16) [[unlikely]] {
-    const __mmask16 restPresent = static_cast<__mmask16>(_bzhi_u32(0xFFFF, count - 16));
-    restForms = gatherForms(triples, 16, restPresent, threeByteForms);
-    missing |= _mm512_mask_cmpeq_epi16_mask(0x55555555u, restForms, none) != 0;
-  }
-  // The forms one after another: the low halves of the lanes.
-  const __m512i halves =
-      _mm512_set_epi32(0x7D7C7978, 0x75747170, 0x6D6C6968, 0x65646160, 0x5D5C5958, 0x55545150, 0x4D4C4948, 0x45444140,
-                       0x3D3C3938, 0x35343130, 0x2D2C2928, 0x25242120, 0x1D1C1918, 0x15141110, 0x0D0C0908, 0x05040100);
-  const __m512i forms = _mm512_permutex2var_epi8(firstForms, halves, restForms);
-  if (missing) return 0;
-  // The block with the third bytes taken out: the k-th character, j bytes
-  // in, stands at j - k, and its form goes over its first two bytes there.
-  const uint64_t kept = below & ~thirds;
+  // All 16 lanes are stored: those past the window's characters are written
+  // over by the next window's, or left unread.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(codePoints),
+                      _mm512_maskz_cvtepi32_epi16(0xFFFF, codePointsOf(triples, 0)));
+  if (count > 16) [[unlikely]]
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codePoints + 16),
+                        _mm512_maskz_cvtepi32_epi16(0xFFFF, codePointsOf(triples, 16)));
+  const uint64_t kept = taken & ~thirds;
   const uint64_t laidLeads = _pext_u64(leads, kept);
-  _mm512_storeu_si512(w, _mm512_mask_expand_epi8(_mm512_maskz_compress_epi8(kept, v), laidLeads | laidLeads << 1, forms));
-  w += width - count;
-  return width;
+  laid = {kept, laidLeads | laidLeads << 1, count};
+  claimed = (seconds | thirds) >> kWindowStep;
+  return true;
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"))) std::size_t convertRunsAvx512(
@@ -225,24 +226,61 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi
   const RunTables tables = shared;
   std::size_t i = 0;
   char* out = *w;
-  // A block's loads and stores stay within `limit`; the rest goes 32 bytes
+  LaidWindow laid[kGroupWindows];
+  // Lanes past the characters are gathered and loaded too: they must hold
+  // code points, and are never used.
+  uint16_t codePoints[kGroupChars] = {};
+  uint16_t forms[kGroupChars] = {};
+  const __m512i none = _mm512_set1_epi16(static_cast<short>(kNoRunForm));
+  // A window's loads and stores stay within `limit`; the rest goes 32 bytes
   // at a time.
   while (i + 64 <= limit) {
+    // The windows from `i`, a character's start, up to one that cannot be
+    // taken or the group's end: the first `windows` of them laid out.
+    std::size_t windows = 0, chars = 0;
+    uint64_t claimed = 0;
+    bool whole = true;  // whether the group took all its windows
+    uint64_t claims[kGroupWindows + 1];
+    claims[0] = 0;
+    while (windows < kGroupWindows && i + windows * kWindowStep + 64 <= limit) {
+      if (!layWindow(_mm512_loadu_si512(p + i + windows * kWindowStep), claimed, laid[windows], codePoints + chars)) {
+        whole = false;
+        break;
+      }
+      chars += laid[windows].count;
+      ++windows;
+      claims[windows] = claimed;
+    }
+    for (std::size_t k = 0; k < chars; k += 16) {
+      const __m512i indices =
+          _mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codePoints + k)));
+      const __m512i found = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, indices, tables.threeByteForms, 2);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(forms + k), _mm512_maskz_cvtepi32_epi16(0xFFFF, found));
+    }
+    std::size_t first = 0, done = 0;
+    for (; done < windows; ++done) {
+      const LaidWindow& window = laid[done];
+      const __m512i windowForms = _mm512_loadu_si512(forms + first);
+      // A character with no two-byte form ends the group's stretch there.
+      if (_mm512_mask_cmpeq_epi16_mask(_bzhi_u32(~0u, window.count), windowForms, none) != 0) [[unlikely]] {
+        whole = false;
+        break;
+      }
+      const __m512i v = _mm512_loadu_si512(p + i + done * kWindowStep);
+      _mm512_storeu_si512(out, _mm512_mask_expand_epi8(_mm512_maskz_compress_epi8(window.kept, v), window.formPlaces,
+                                                       windowForms));
+      out += std::popcount(window.kept);
+      first += window.count;
+    }
+    // The next character begins after the continuation bytes that the last
+    // window taken left to the next.
+    i += done * kWindowStep + static_cast<std::size_t>(std::popcount(claims[done]));
+    if (whole) continue;
+    // The window at `i` holds something the groups do not take: its ASCII
+    // goes as it stands, then its characters one at a time.
     const __m512i v = _mm512_loadu_si512(p + i);
-    // The bytes from 80 up and the Ctrl-Zs, which no block takes.
     const uint64_t high =
         _mm512_movepi8_mask(v) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kRunCtrlZ)));
-    if (high == 0) {
-      _mm512_storeu_si512(out, v);
-      i += 64;
-      out += 64;
-      continue;
-    }
-    const std::size_t taken = convertBlock512(v, high, out, tables.threeByteForms);
-    if (taken != 0) {
-      i += taken;
-      continue;
-    }
     const std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high));
     _mm512_storeu_si512(out, v);
     i += ascii;

@@ -238,8 +238,8 @@ TEST(Utf8ToCp932, MixturesAtEveryLevelAndPieceSize) {
 
 // Where a block of characters is converted whole, each kind of sequence
 // that it must not take (or must take, as a one-byte form) at every offset
-// of a block, among ASCII and kana: every level gives what one character at
-// a time gives.
+// of a block, and at offsets past the blocks converted together, among ASCII
+// and kana: every level gives what one character at a time gives.
 TEST(Utf8ToCp932, OddSequencesAtEveryOffsetOfABlock) {
   const std::string odd[] = {
       "\xE3\xE3\x81\x81",  // a lead byte where a continuation byte belongs
@@ -272,7 +272,7 @@ TEST(Utf8ToCp932, OddSequencesAtEveryOffsetOfABlock) {
     return text;
   };
   for (const std::string& sequence : odd) {
-    for (std::size_t offset = 0; offset < 140; ++offset) {
+    for (std::size_t offset = 0; offset < 1200; offset += offset < 140 ? 1 : 5) {
       const std::string text = filler(offset, offset) + sequence + filler(150, 7 * offset);
       std::size_t replaced = 0;
       const std::string expected = byteByByte(text, RunLevel::kPortable, &replaced);
@@ -369,11 +369,12 @@ TEST(Utf8DecodingSource, FillsEveryReadUpToTheCtrlZ) {
   }
 }
 
-// A Ctrl-Z at every offset of a stretch, at every level: the reading ends
-// with it, and nothing after it is converted or counted.
+// A Ctrl-Z at every offset of a stretch longer than the blocks converted
+// together, at every level: the reading ends with it, and nothing after it
+// is converted or counted.
 TEST(Utf8DecodingSource, EndsAtACtrlZAnywhereInAStretch) {
   std::string before;
-  for (int k = 0; k < 30; ++k) before += k % 2 ? u8(u8"カナ漢") : "ab ";
+  for (int k = 0; k < 200; ++k) before += k % 2 ? u8(u8"カナ漢") : "ab ";
   const std::string after = u8(u8"あとの文字") + "\xFF\x80" + std::string(200, 'z');
   for (RunLevel level : supportedRunLevels()) {
     for (std::size_t cut = 0; cut <= before.size(); ++cut) {
