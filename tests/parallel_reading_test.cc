@@ -230,12 +230,12 @@ TEST_F(ParallelReading, ThousandsOfEntriesAtEveryJobCount) {
     return text;
   };
   auto wide = [&](const std::string& owner, const std::string& pilot, int bouts, int wins, int credits) {
-    char figures[32];
+    char figures[64];
     std::snprintf(figures, sizeof figures, "|%2d-%2d-C|%5d|1234|\r\n", bouts % 100, wins % 100, credits % 100000);
     return "| 1 |" + pad(owner, 16) + "|" + pad(pilot, 18) + "|" + pad("WIDEKNIGHT", 18) + figures;
   };
   auto standard = [&](const std::string& owner, const std::string& pilot, bool dead, int bouts, int credits) {
-    char figures[32];
+    char figures[64];
     std::snprintf(figures, sizeof figures, "|%3d%3d%2d%2d|%5d|1234|\r\n", bouts, bouts / 2, 7, bouts % 9, credits);
     return std::string(dead ? "|\x8E\x80 |" : "| 1 |") + pad(owner, 14) + "|" + pad(pilot, 16) + "|" +
            pad("\x83\x69\x83\x43\x83\x67\x82\x50\x82\x51\x82\x52\x82\x53", 16) + figures;
