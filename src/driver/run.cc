@@ -536,10 +536,12 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
     printMessage(run.io.err, true, kMsgNoEntry);
     return kExitNoEntry;
   }
-  compactEntryTable(run.table);
+  // The entries in merge order, the slots of removed ones passed over
+  // rather than closed up: nothing merges any more.
   std::vector<EntryRecord*> entries;
-  entries.reserve(run.table.slots.size());
-  for (EntryRecord& entry : run.table.slots) entries.push_back(&entry);
+  entries.reserve(static_cast<std::size_t>(run.table.liveCount));
+  for (std::size_t slot = 0; slot < run.table.slots.size(); ++slot)
+    if (slot >= run.table.removed.size() || !run.table.removed[slot]) entries.push_back(&run.table.slots[slot]);
   checkFinalTable(run, entries);
   if (run.settings.sortKeys) {
     printMessage(run.io.err, true, kMsgSorting);
