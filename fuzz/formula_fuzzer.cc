@@ -6,7 +6,8 @@
 // run: the evaluation throws FormulaFailure, which must reach this target and
 // nothing else; every other result is the interpreter's score, saturated at
 // the ends of the 16-bit range. A formula that formulaNeverFails calls safe
-// fails for no entry, not even at the ends of the figures' ranges.
+// fails for no entry, not even at the ends of the figures' ranges. Entries
+// scored side by side are scored as they are one by one.
 //
 // Input: two entries of 12 bytes (bouts, wins, grade, recordExtra as 16 bits,
 // credits as 32 bits, all little-endian), the base credits (32 bits), then the
@@ -253,6 +254,33 @@ bool checkEntry(const CompiledFormula& formula, const std::string& text, Referen
   return true;
 }
 
+// Entries scored side by side get what each gets alone, and the same
+// failure where one fails: the two entries in turn over more than the lanes.
+void checkSideBySide(const CompiledFormula& formula, const EntryRecord& a, const EntryRecord& b, int32_t baseCredits) {
+  std::vector<EntryRecord> alone;
+  for (std::size_t i = 0; i <= kFormulaLanes; ++i) alone.push_back(i % 2 == 0 ? a : b);
+  std::vector<EntryRecord> sideBySide = alone;
+  int aloneFailure = -1, sideBySideFailure = -1;
+  try {
+    for (EntryRecord& entry : alone) fillDerivedFigures(entry, formula, baseCredits);
+  } catch (const FormulaFailure& failure) {
+    aloneFailure = static_cast<int>(failure.error);
+  }
+  std::vector<EntryRecord*> pointers;
+  for (EntryRecord& entry : sideBySide) pointers.push_back(&entry);
+  try {
+    fillDerivedFigures(pointers.data(), pointers.size(), formula, baseCredits);
+  } catch (const FormulaFailure& failure) {
+    sideBySideFailure = static_cast<int>(failure.error);
+  }
+  FUZZ_CHECK(sideBySideFailure == aloneFailure);
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    FUZZ_CHECK(sideBySide[i].score == alone[i].score && sideBySide[i].baseScore == alone[i].baseScore);
+    FUZZ_CHECK(sameDouble(sideBySide[i].winRate, alone[i].winRate) &&
+               sameDouble(sideBySide[i].fuguchiri, alone[i].fuguchiri));
+  }
+}
+
 }  // namespace
 }  // namespace piyomaru::fuzz
 
@@ -278,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   ReferenceEvaluator reference(1);
   const int32_t baseCredits = read32(header + 24);
+  checkSideBySide(formula, readEntry(header), readEntry(header + 12), baseCredits);
   if (!checkEntry(formula, text, reference, readEntry(header), baseCredits)) return 0;
   checkEntry(formula, text, reference, readEntry(header + 12), baseCredits);
   return 0;

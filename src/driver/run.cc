@@ -405,9 +405,11 @@ void finishEntries(RunState& run, const ParseContext& context) {
       const std::size_t stretchEnd = std::min(end, begin + kSlotsPerStretch);
       readSlotLines(run.deferred, table, context.corrections, begin, stretchEnd, fits, trim);
       if (!run.scoresAtEnd) continue;
+      EntryRecord* live[kSlotsPerStretch];
+      std::size_t count = 0;
       for (std::size_t slot = begin; slot < stretchEnd; ++slot)
-        if (slot >= table.removed.size() || !table.removed[slot])
-          fillDerivedFigures(table.slots[slot], run.formula, s.baseCredits);
+        if (slot >= table.removed.size() || !table.removed[slot]) live[count++] = &table.slots[slot];
+      fillDerivedFigures(live, count, run.formula, s.baseCredits);
     }
   });
 }

@@ -11,6 +11,25 @@ void fillDerivedFigures(EntryRecord& entry, const CompiledFormula& formula, int3
   fillRateFigures(entry);
 }
 
+void fillDerivedFigures(EntryRecord* const* entries, std::size_t count, const CompiledFormula& formula,
+                        int32_t baseCredits) {
+  ScorePair scores[kFormulaLanes];
+  for (std::size_t at = 0; at < count; at += kFormulaLanes) {
+    const std::size_t lanes = count - at < kFormulaLanes ? count - at : kFormulaLanes;
+    if (!evaluateScoreFormulaSideBySide(formula, entries + at, lanes, baseCredits, scores)) {
+      // One of them fails: one by one, up to the failure.
+      for (std::size_t i = at; i < at + lanes; ++i) fillDerivedFigures(*entries[i], formula, baseCredits);
+      continue;
+    }
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      EntryRecord& entry = *entries[at + lane];
+      entry.score = scores[lane].first;
+      entry.baseScore = scores[lane].second;
+      fillRateFigures(entry);
+    }
+  }
+}
+
 void fillRateFigures(EntryRecord& entry) {
   // Without bouts or a positive score there is nothing to divide by.
   if (entry.bouts < 1 || entry.score < 1) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 
 namespace piyomaru {
@@ -117,6 +120,53 @@ TEST(DerivedFigures, FormulaFailureEndsTheRun) {
     ADD_FAILURE() << "no formula failure";
   } catch (const FormulaFailure& failure) {
     EXPECT_EQ(failure.error, FormulaError::kDivisionByZero);
+  }
+}
+
+// Entries scored side by side get what each gets alone, and a formula that
+// fails on one of them fails there with the same failure, the entries
+// before it scored as they would be one by one. Entries at the ends of the
+// figures' ranges, in runs whose lengths are not a multiple of the lanes.
+TEST(DerivedFigures, SideBySideAsOneByOne) {
+  std::vector<EntryRecord> grid;
+  const int16_t figures[] = {INT16_MIN, -11, -1, 0, 1, 10, 11, 250, INT16_MAX};
+  const int32_t credits[] = {INT32_MIN, -1, 0, 2000, 123456, INT32_MAX};
+  for (int16_t bouts : figures)
+    for (int16_t wins : figures)
+      for (int32_t g : credits) {
+        EntryRecord entry = makeEntry(bouts, wins, static_cast<int16_t>(bouts % 36), g);
+        entry.recordExtra = static_cast<int16_t>(wins % 3 - 1);
+        grid.push_back(entry);
+      }
+  const char* const formulas[] = {kDefault, "", "@", "5-", "ad+e+LD*+", "F10/", "10F@1+/", "FWD**99999/",
+                                  "G2*1+", "GG*", "WF/", "10F/", "99999999999999999999", "FWD**", "G10000/F-", "1 1F//"};
+  for (const char* formula : formulas) {
+    const CompiledFormula compiled = compileScoreFormula(std::string(formula));
+    for (const std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{9}, grid.size()}) {
+      SCOPED_TRACE(std::string(formula) + " over " + std::to_string(count));
+      std::vector<EntryRecord> alone(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(count));
+      std::vector<EntryRecord> sideBySide = alone;
+      std::optional<FormulaError> aloneFailure, sideBySideFailure;
+      try {
+        for (EntryRecord& entry : alone) fillDerivedFigures(entry, compiled, 2000);
+      } catch (const FormulaFailure& failure) {
+        aloneFailure = failure.error;
+      }
+      std::vector<EntryRecord*> pointers;
+      for (EntryRecord& entry : sideBySide) pointers.push_back(&entry);
+      try {
+        fillDerivedFigures(pointers.data(), pointers.size(), compiled, 2000);
+      } catch (const FormulaFailure& failure) {
+        sideBySideFailure = failure.error;
+      }
+      EXPECT_EQ(sideBySideFailure, aloneFailure);
+      for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(sideBySide[i].score, alone[i].score) << i;
+        EXPECT_EQ(sideBySide[i].baseScore, alone[i].baseScore) << i;
+        EXPECT_EQ(std::memcmp(&sideBySide[i].winRate, &alone[i].winRate, sizeof(double)), 0) << i;
+        EXPECT_EQ(std::memcmp(&sideBySide[i].fuguchiri, &alone[i].fuguchiri, sizeof(double)), 0) << i;
+      }
+    }
   }
 }
 

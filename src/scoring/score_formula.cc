@@ -220,6 +220,97 @@ ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryR
   return scores;
 }
 
+bool evaluateScoreFormulaSideBySide(const CompiledFormula& formula, const EntryRecord* const* entries,
+                                    std::size_t count, int32_t secondCredits, ScorePair* scores) {
+  constexpr std::size_t kLanes = kFormulaLanes;
+  using Lanes = std::array<double, kLanes>;
+  // The operands of every entry, one lane each; the lanes past `count`
+  // repeat the first entry, whose values are left unused.
+  Lanes bouts, wins, losses, grade, credits, fewWins, fewLosses, extra;
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    const EntryRecord& entry = *entries[lane < count ? lane : 0];
+    const auto lost = static_cast<int16_t>(entry.bouts - entry.wins);
+    bouts[lane] = entry.bouts;
+    wins[lane] = entry.wins;
+    losses[lane] = lost;
+    grade[lane] = entry.grade;
+    credits[lane] = entry.credits;
+    fewWins[lane] = compressedCount(entry.wins);
+    fewLosses[lane] = compressedCount(lost);
+    extra[lane] = entry.recordExtra == -1 ? 0 : entry.recordExtra;
+  }
+  // As in runFormulaTwice: only slots 0 and 1 can be read before a step
+  // writes them.
+  std::array<Lanes, kStackSlots> first;
+  std::array<Lanes, kStackSlots> second;
+  first[0].fill(0.0);
+  first[1].fill(0.0);
+  second[0].fill(0.0);
+  second[1].fill(0.0);
+  auto both = [](Lanes& x, Lanes& y, const Lanes& value) {
+    x = value;
+    y = value;
+  };
+  for (const FormulaStep& step : formula.steps) {
+    Lanes& x = first[step.slot];
+    Lanes& y = second[step.slot];
+    switch (step.op) {
+      case FormulaStep::kNumber:
+        x.fill(step.number);
+        y.fill(step.number);
+        break;
+      case FormulaStep::kBouts: both(x, y, bouts); break;
+      case FormulaStep::kWins: both(x, y, wins); break;
+      case FormulaStep::kLosses: both(x, y, losses); break;
+      case FormulaStep::kGrade: both(x, y, grade); break;
+      case FormulaStep::kCredits:
+        x = credits;
+        y.fill(secondCredits);
+        break;
+      case FormulaStep::kFewWins: both(x, y, fewWins); break;
+      case FormulaStep::kFewLosses: both(x, y, fewLosses); break;
+      case FormulaStep::kExtra: both(x, y, extra); break;
+      case FormulaStep::kClamp:
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+          if (x[lane] < 0.0) x[lane] = 0.0;
+          if (y[lane] < 0.0) y[lane] = 0.0;
+        }
+        break;
+      case FormulaStep::kMultiply:
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+          first[step.slot - 1][lane] *= x[lane];
+          second[step.slot - 1][lane] *= y[lane];
+        }
+        break;
+      case FormulaStep::kAdd:
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+          first[step.slot - 1][lane] += x[lane];
+          second[step.slot - 1][lane] += y[lane];
+        }
+        break;
+      case FormulaStep::kSubtract:
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+          first[step.slot - 1][lane] -= x[lane];
+          second[step.slot - 1][lane] -= y[lane];
+        }
+        break;
+      case FormulaStep::kDivide:
+        for (std::size_t lane = 0; lane < count; ++lane)
+          if (x[lane] == 0.0 || y[lane] == 0.0) return false;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+          first[step.slot - 1][lane] /= x[lane];
+          second[step.slot - 1][lane] /= y[lane];
+        }
+        break;
+    }
+  }
+  for (std::size_t lane = 0; lane < count; ++lane)
+    if (!(std::fabs(first[1][lane]) < kConvertibleLimit) || !(std::fabs(second[1][lane]) < kConvertibleLimit))
+      return false;
+  for (std::size_t lane = 0; lane < count; ++lane) scores[lane] = ScorePair{toScore(first[1][lane]), toScore(second[1][lane])};
+  return true;
+}
+
 double scoreFormulaValue(const CompiledFormula& formula, const EntryRecord& entry, int32_t credits) {
   const FormulaValues values = runFormulaTwice(formula, entry, credits, credits);
   return values.first;

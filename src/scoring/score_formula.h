@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,19 @@ struct ScorePair {
 };
 ScorePair evaluateScoreFormulaTwice(const CompiledFormula& formula, const EntryRecord& entry, int32_t firstCredits,
                                     int32_t secondCredits);
+
+/// How many entries `evaluateScoreFormulaSideBySide` scores at once.
+inline constexpr std::size_t kFormulaLanes = 8;
+
+/// The scores of `count` entries (1 to `kFormulaLanes`) with each entry's
+/// own credits and with `secondCredits` as operand G, worked out side by
+/// side, the formula's steps taken once for all of them: what
+/// `evaluateScoreFormulaTwice` gives for each. False, with nothing in
+/// `scores`, when any of them would fail (a division by zero, a result that
+/// cannot be converted): the caller then takes them one by one, so that
+/// the failure comes where it comes.
+bool evaluateScoreFormulaSideBySide(const CompiledFormula& formula, const EntryRecord* const* entries,
+                                    std::size_t count, int32_t secondCredits, ScorePair* scores);
 
 /// The formula's final value for `entry` with `credits` as operand G, before
 /// it becomes a score (to tell a saturated score from one that is exactly at
