@@ -1,6 +1,7 @@
 #include "driver/compact_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/exit_status.h"
 #include "driver/messages.h"
@@ -28,6 +29,8 @@ void compactSlots(CompactTable& table) {
     if (table.removed[i]) continue;
     if (kept != i) {
       table.slots[kept] = table.slots[i];
+      table.toRead[kept] = table.toRead[i];
+      table.ownerHeads[kept] = table.ownerHeads[i];
       table.keys[kept] = table.keys[i];
       table.hashes[kept] = table.hashes[i];
     }
@@ -35,6 +38,8 @@ void compactSlots(CompactTable& table) {
     ++kept;
   }
   table.slots.resize(kept);
+  table.toRead.resize(kept);
+  table.ownerHeads.resize(kept);
   table.keys.resize(kept);
   table.hashes.resize(kept);
   table.removed.assign(kept, 0);
@@ -43,6 +48,8 @@ void compactSlots(CompactTable& table) {
 
 void clearTable(CompactTable& table) {
   table.slots.clear();
+  table.toRead.clear();
+  table.ownerHeads.clear();
   table.keys.clear();
   table.hashes.clear();
   table.removed.clear();
@@ -51,8 +58,18 @@ void clearTable(CompactTable& table) {
   table.removedCount = 0;
 }
 
-void appendSlot(CompactTable& table, const CompactValue& value, int32_t key, uint32_t hash) {
-  table.slots.push_back(CompactTable::Slot{value});
+// Gives slot `slot` the value (or the line) of `entry`.
+inline void setSlot(CompactTable& table, std::size_t slot, const CompactEntry& entry) {
+  table.slots[slot].value = entry.value;
+  table.toRead[slot] = entry.toRead;
+  // Only a line whose owner may have corrections has its owner's first bytes read.
+  if (entry.toRead & DeferredLines::kCorrected) table.ownerHeads[slot] = entry.ownerHead;
+}
+
+void appendSlot(CompactTable& table, const CompactEntry& entry, int32_t key, uint32_t hash) {
+  table.slots.push_back(CompactTable::Slot{entry.value});
+  table.toRead.push_back(entry.toRead);
+  table.ownerHeads.push_back(entry.ownerHead);
   table.keys.push_back(key);
   table.hashes.push_back(hash);
   table.removed.push_back(0);
@@ -66,7 +83,7 @@ void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes) {
   const int32_t slot = slotOfKey(table, entry.key);
   if (slot >= 0) {
     if (passes) {
-      table.slots[static_cast<std::size_t>(slot)].value = entry.value;
+      setSlot(table, static_cast<std::size_t>(slot), entry);
       return;
     }
     table.removed[static_cast<std::size_t>(slot)] = 1;
@@ -79,7 +96,7 @@ void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes) {
   }
   if (!passes) return;
   if (table.liveCount >= kMaxEntries) throw RunAbort{kExitFailure, kMsgTooManyEntries};
-  appendSlot(table, entry.value, entry.key, entry.hash);
+  appendSlot(table, entry, entry.key, entry.hash);
 }
 
 void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table) {
@@ -110,7 +127,7 @@ void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table) {
       // Most records replace the entry of their key in its place.
       const int32_t slot = slotOfKey(table, record.key);
       if (slot >= 0) {
-        table.slots[static_cast<std::size_t>(slot)].value = record.value;
+        setSlot(table, static_cast<std::size_t>(slot), record);
         continue;
       }
     }
@@ -119,38 +136,82 @@ void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table) {
   }
 }
 
-bool packTable(EntryTable& from, CompactTable* to, bool byPilot, KeyDictionary& dictionary) {
+bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool byPilot,
+               KeyDictionary& dictionary) {
   clearTable(*to);
   to->slots.reserve(static_cast<std::size_t>(from.liveCount));
+  const bool withLines = deferred.keysHeld;
   for (std::size_t i = 0; i < from.slots.size(); ++i) {
     if (from.removed[i]) continue;
     const EntryRecord& entry = from.slots[i];
     CompactEntry packed;
     MergeKey key;
     const uint32_t hash = mergeKeyHash(entry, byPilot);
-    if (!packEntry(entry, hash, true, &packed) ||
-        !makeMergeKey(entry.owner, byPilot ? std::string_view(entry.pilot) : std::string_view(), &key) ||
+    const uint8_t toRead = withLines && i < deferred.toRead.size() ? deferred.toRead[i] : 0;
+    if (toRead != 0) {
+      // A line still to be read: the slot holds its key's names alone.
+      std::memcpy(&packed.value, deferred.slotLines[i].bytes, sizeof packed.value);
+      packed.toRead = toRead;
+      packed.ownerHead = deferred.ownerHeads[i];
+      packed.hash = hash;
+    } else if (!packEntry(entry, hash, true, &packed)) {
+      clearTable(*to);
+      return false;
+    }
+    if (!makeMergeKey(entry.owner, byPilot ? std::string_view(entry.pilot) : std::string_view(), &key) ||
         (packed.key = keyNumberOf(dictionary, key, hash)) < 0) {
       clearTable(*to);
       return false;
     }
-    appendSlot(*to, packed.value, packed.key, hash);
+    appendSlot(*to, packed, packed.key, hash);
   }
   from = EntryTable();
+  // The lines went with their slots.
+  deferred.keys.clear();
+  deferred.toRead.clear();
+  deferred.slotLines.clear();
+  deferred.ownerHeads.clear();
+  deferred.keysHeld = false;
   return true;
 }
 
-void unpackTable(CompactTable& from, EntryTable* to) {
+void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred) {
   *to = EntryTable();
-  to->slots.reserve(static_cast<std::size_t>(from.liveCount));
+  const std::size_t live = static_cast<std::size_t>(from.liveCount);
+  to->slots.reserve(live);
+  deferred->keys.clear();
+  deferred->keys.reserve(live);
+  deferred->toRead.clear();
+  deferred->toRead.reserve(live);
+  deferred->slotLines.clear();
+  deferred->slotLines.reserve(live);
+  deferred->ownerHeads.clear();
+  deferred->ownerHeads.reserve(live);
   for (std::size_t i = 0; i < from.slots.size(); ++i) {
     if (from.removed[i]) continue;
     to->slots.emplace_back();
-    unpackValue(from.slots[i].value, &to->slots.back());
+    EntryRecord& entry = to->slots.back();
+    const uint8_t toRead = from.toRead[i];
+    DeferredLines::SlotLine line{};
+    if (toRead == 0) {
+      unpackValue(from.slots[i].value, &entry);
+    } else {
+      // The key's names are the entry's; the rest is read from its line.
+      const auto number = static_cast<std::size_t>(from.keys[i]);
+      const unsigned char* owner = dictionary.owners[number].bytes;
+      entry.owner.assign(reinterpret_cast<const char*>(owner + 1), owner[0]);
+      if (owner[15] != 0) entry.pilot.assign(reinterpret_cast<const char*>(dictionary.pilots[number].bytes), owner[15]);
+      std::memcpy(line.bytes, &from.slots[i].value, sizeof line.bytes);
+    }
+    deferred->keys.push_back(nameKeyOf(entry.owner));
+    deferred->toRead.push_back(toRead);
+    deferred->slotLines.push_back(line);
+    deferred->ownerHeads.push_back(from.ownerHeads[i]);
     insertName(to->index, from.hashes[i], static_cast<int32_t>(to->slots.size() - 1));
   }
   to->removed.assign(to->slots.size(), 0);
   to->liveCount = static_cast<int32_t>(to->slots.size());
+  deferred->keysHeld = true;
   // Its memory too: the run's table now holds the entries.
   from = CompactTable();
 }

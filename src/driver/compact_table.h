@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/deferred_lines.h"
 #include "driver/entry_table.h"
 #include "driver/folded_entries.h"
 #include "driver/key_dictionary.h"
@@ -20,7 +21,9 @@ struct CompactTable {
   struct alignas(64) Slot {
     CompactValue value;
   };
-  std::vector<Slot> slots;
+  std::vector<Slot> slots;       ///< a value, or the slot line of a table line still to be read
+  std::vector<uint8_t> toRead;   ///< per slot: what is to be read of its line (0: the slot holds a value)
+  std::vector<uint32_t> ownerHeads;  ///< per slot with a line: the first bytes of a wide owner's column
   std::vector<int32_t> keys;     ///< per slot: its merge key's number
   std::vector<uint32_t> hashes;  ///< per slot: the hash of its merge key
   std::vector<char> removed;     ///< per slot: 1 when its entry was removed
@@ -37,13 +40,19 @@ void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes);
 void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table);
 
 /// Moves the entries of `from` into `*to` (emptied first), in their order,
-/// numbering their keys in `dictionary`, and leaves `from` empty. False,
-/// with `from` as it was, when a name does not fit a compact record or a
+/// numbering their keys in `dictionary`, and leaves `from` empty; the
+/// table lines that `deferred` holds for its slots, still to be read, go
+/// with them, and `deferred` holds no key after. False, with `from` and
+/// `deferred` as they were, when a name does not fit a compact record or a
 /// key gets no number.
-bool packTable(EntryTable& from, CompactTable* to, bool byPilot, KeyDictionary& dictionary);
+bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool byPilot,
+               KeyDictionary& dictionary);
 
 /// Moves the entries of `from` into `*to` (emptied first), in their order,
-/// leaving `from` empty.
-void unpackTable(CompactTable& from, EntryTable* to);
+/// leaving `from` empty. Each table line still to be read goes into
+/// `*deferred` for its slot (whose entry holds the key's names, from
+/// `dictionary`, and nothing else yet), and `*deferred` holds the slots'
+/// keys.
+void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred);
 
 }  // namespace piyomaru

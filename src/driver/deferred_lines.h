@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/entry_table.h"
+#include "text/characters.h"
 #include "driver/settings.h"
 #include "input/correction_index.h"
 #include "input/parse_result_line.h"
@@ -73,6 +74,85 @@ struct DeferredLines {
   bool keysHeld = false;
   FitCache fits;  ///< over-long names fitted before
 };
+
+/// What the merge of a table line needs before the rest of it is read: the
+/// owner's key as the entry holds it (trimmed with --trim-names), the pilot
+/// where the merge or the filters read it, the merge key's hash, the
+/// filters' word, and whether its owner may have corrections (a wide
+/// line's). `pilot` views the line or `names`.
+struct LineKey {
+  NameKey owner;
+  std::string_view pilot;
+  uint32_t hash = 0;
+  bool passes = false;
+  bool corrected = false;
+};
+
+/// Reads the key of a table line of `layout` (inline: every table line of
+/// every file goes through it).
+inline LineKey readLineKey(std::string_view line, TableLayout layout, const Settings& s,
+                           const CorrectionIndex& corrections, KeyNames* names) {
+  const bool byPilot = s.mergeByPilot;
+  const bool withPilot = byPilot || s.pilotRequired;
+  LineKey key;
+  int16_t bouts;
+  if (!s.trimNames) {
+    const TableLineOwner owner = readTableLineOwner(line, layout, corrections, names);
+    key.owner = owner.owner;
+    bouts = owner.bouts;
+    key.corrected = owner.corrected;
+    if (withPilot) key.pilot = readTableLinePilot(line, layout, names);
+  } else {
+    const TableLineKey read = readTableLineKey(line, layout, corrections, withPilot, names);
+    key.owner = nameKeyOf(trimTrailingBlanks(read.owner));
+    key.pilot = trimTrailingBlanks(read.pilot);
+    bouts = read.bouts;
+    // Any wide line may have corrections, as far as this reading knows.
+    key.corrected = layout == TableLayout::kWide;
+  }
+  key.passes = filterFailure(bouts, key.pilot, s) == FilterFailure::kNone;
+  const uint32_t ownerHash = hashNameKey(key.owner);
+  key.hash = byPilot ? hashName(key.pilot, ownerHash) : ownerHash;
+  return key;
+}
+
+/// A table line as a slot keeps it until it is read: its slot line, what is
+/// to be read (never 0) and the first bytes of a wide owner's column (for a
+/// line whose owner may have corrections).
+struct PackedLine {
+  DeferredLines::SlotLine bytes;
+  uint8_t toRead = 0;
+  uint32_t ownerHead = 0;
+};
+
+/// Packs `line`, a table line of `layout`, as its slot will keep it.
+inline void packLine(std::string_view line, TableLayout layout, bool corrected, PackedLine* packed) {
+  constexpr std::size_t kFirst = DeferredLines::kFirstSlotColumn;
+  // Columns a short line lacks are never read: blank, so that every line
+  // packs the same whatever the bytes after it.
+  if (line.size() >= kFirst + 64) {
+    std::memcpy(packed->bytes.bytes, line.data() + kFirst, 64);
+  } else {
+    std::memset(packed->bytes.bytes, ' ', 64);
+    std::memcpy(packed->bytes.bytes, line.data() + kFirst, line.size() - kFirst);
+  }
+  uint8_t toRead = static_cast<uint8_t>(layout);
+  if (layout == TableLayout::kStandard && line[1] == '\x8E' && line[2] == '\x80') toRead |= DeferredLines::kPilotDead;
+  packed->ownerHead = 0;
+  if (corrected) {
+    toRead |= DeferredLines::kCorrected;
+    std::memcpy(&packed->ownerHead, line.data() + 5, 4);
+  }
+  packed->toRead = toRead;
+}
+
+/// Makes the packed line the value of `slot`, to be read when the entries
+/// are needed.
+inline void takePackedLine(DeferredLines& deferred, std::size_t slot, const PackedLine& packed) {
+  deferred.slotLines[slot] = packed.bytes;
+  deferred.toRead[slot] = packed.toRead;
+  deferred.ownerHeads[slot] = packed.ownerHead;
+}
 
 /// Takes the owners of the table's slots as the keys, none with a line to
 /// read (the table changed beside the merge; any line still to be read has

@@ -47,6 +47,7 @@ bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntr
   packed->removesFirst = false;
   packed->hasValue = true;
   packed->dead = false;
+  packed->toRead = 0;
   return true;
 }
 
@@ -67,10 +68,12 @@ void unpackValue(const CompactValue& value, EntryRecord* entry) {
 
 void unpackEntry(const CompactEntry& packed, EntryRecord* entry) { unpackValue(packed.value, entry); }
 
-void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
+namespace {
+
+template <typename SameKey>
+void foldEntryBy(FoldedEntries& folded, const CompactEntry& entry, SameKey sameKey) {
   std::vector<CompactEntry>& records = folded.records;
-  const int32_t found = findName(folded.index, entry.hash,
-                                 [&](int32_t at) { return sameKey(records[at], entry, byPilot); });
+  const int32_t found = findName(folded.index, entry.hash, [&](int32_t at) { return sameKey(records[at]); });
   if (found < 0) {
     if (entry.passes) ++folded.appending;
     appendRecord(records, entry);
@@ -101,6 +104,16 @@ void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
   appendRecord(records, entry);
   records.back().removesFirst = true;
   insertName(folded.index, entry.hash, static_cast<int32_t>(records.size() - 1));
+}
+
+}  // namespace
+
+void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
+  foldEntryBy(folded, entry, [&](const CompactEntry& held) { return sameKey(held, entry, byPilot); });
+}
+
+void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry) {
+  foldEntryBy(folded, entry, [&](const CompactEntry& held) { return held.key == entry.key; });
 }
 
 void mergeFolded(const FoldedEntries& folded, EntryTable& table, bool byPilot, EntryRecord& scratch) {

@@ -34,15 +34,20 @@ struct CompactValue {
 static_assert(sizeof(CompactValue) == 64, "a compact value fills one cache line");
 
 /// An entry as read ahead of its merge, with the hash of its merge key and
-/// (once the file is read) the key's number.
+/// (once the file is read) the key's number. A table line that is to be
+/// read only once the entries are needed is kept as its slot will keep it
+/// (`toRead` not 0): `value` then holds the bytes of its slot line, and the
+/// key's number stands for its names.
 struct CompactEntry {
   CompactValue value;
   uint32_t hash = 0;          ///< of the merge key
   int32_t key = -1;           ///< the merge key's number in the run's `KeyDictionary`
+  uint32_t ownerHead = 0;     ///< (a line) the first bytes of a wide owner's column, when it may have corrections
   bool passes = false;        ///< the entry passes the bout bounds and the pilot filter
   bool removesFirst = false;  ///< (folded) the key's earlier entry is removed before this one merges
   bool hasValue = true;       ///< (folded) false: only a removal is left of the key's entries
   bool dead = false;          ///< (folded) superseded by a later record of its key
+  uint8_t toRead = 0;         ///< (a line) what is to be read of it, as a slot's mark; 0 for a value
 
   std::string_view ownerName() const { return value.ownerName(); }
   std::string_view pilotName() const { return value.pilotName(); }
@@ -73,6 +78,8 @@ struct FoldedEntries {
 
 /// Folds one entry of the file in, in file order.
 void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot);
+/// The same for an entry whose key has its number, compared by number.
+void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry);
 
 /// Merges the folded records into the table, in their order; `scratch`
 /// holds each one on its way. Throws what the merge throws.

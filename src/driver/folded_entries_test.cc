@@ -60,7 +60,8 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
     CompactTable compact;
     KeyDictionary keys;
     EntryTable start = oneByOne;
-    ASSERT_TRUE(packTable(start, &compact, byPilot, keys));
+    DeferredLines noLines;
+    ASSERT_TRUE(packTable(start, noLines, &compact, byPilot, keys));
     const int32_t startCount = oneByOne.liveCount;
     int32_t peak = startCount;
 
@@ -80,7 +81,7 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
     numberKeys(file.records, byPilot, keys);
     mergeFoldedCompact(file, compact);
     EntryTable unpacked;
-    unpackTable(compact, &unpacked);
+    unpackTable(compact, keys, &unpacked, &noLines);
 
     const std::vector<std::string> expected = contents(oneByOne);
     EXPECT_EQ(contents(folded), expected) << "seed " << seed;
@@ -108,9 +109,10 @@ TEST(CompactTable, UnpackedEntriesAreFoundByTheirKeys) {
     const std::vector<std::string> expected = contents(table);
     CompactTable compact;
     KeyDictionary keys;
-    ASSERT_TRUE(packTable(from, &compact, byPilot, keys));
+    DeferredLines noLines;
+    ASSERT_TRUE(packTable(from, noLines, &compact, byPilot, keys));
     EntryTable unpacked;
-    unpackTable(compact, &unpacked);
+    unpackTable(compact, keys, &unpacked, &noLines);
     for (std::size_t i = 0; i < unpacked.slots.size(); ++i) {
       EntryRecord again = unpacked.slots[i];
       again.bouts = static_cast<int16_t>(again.bouts + 1);

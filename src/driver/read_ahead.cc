@@ -1,14 +1,17 @@
 #include "driver/read_ahead.h"
 
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <utility>
 
+#include "driver/deferred_lines.h"
 #include "driver/entry_table.h"
 #include "driver/input_files.h"
+#include "input/quoted_entry.h"
 #include "scoring/derived_figures.h"
 #include "text/characters.h"
 #include "text/text_stream.h"
@@ -87,42 +90,72 @@ void clearReading(FileReading* reading) {
 // Entries on their way into the fold, a few lines behind the parse: the
 // index cell of each is fetched into the cache as it arrives, and the record
 // that cell points at a few entries before its turn, so that folding, which
-// looks up every line's key, rarely waits for memory.
+// looks up every line's key, rarely waits for memory. With a dictionary
+// (`numbering`), each entry's key is numbered as it folds (its cell in the
+// dictionary, then the key that cell names, fetched ahead likewise) and the
+// fold compares numbers.
 class FoldQueue {
  public:
-  FoldQueue(FoldedEntries& folded, bool byPilot) : folded_(folded), byPilot_(byPilot) {}
+  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering)
+      : folded_(folded), byPilot_(byPilot), numbering_(numbering) {}
 
-  void push(const CompactEntry& entry) {
-    if (size_ == kDepth) foldOldest();
-    entries_[(first_ + size_) % kDepth] = entry;
+  /// Queues `entry` (of merge key `key`, read only when numbering), folding
+  /// the oldest; false when a key gets no number.
+  bool push(const CompactEntry& entry, const MergeKey& key) {
+    if (size_ == kDepth && !foldOldest()) return false;
+    const std::size_t at = (first_ + size_) % kDepth;
+    entries_[at] = entry;
+    if (numbering_) {
+      keys_[at] = key;
+      prefetchKeyCell(*numbering_, entry.hash);
+    }
     ++size_;
     prefetchName(folded_.index, entry.hash);
     if (size_ > kRecordLead) {
-      // The entry kRecordLead places from the front: its cell has arrived.
-      const int32_t at = peekName(folded_.index, entries_[(first_ + size_ - 1 - kRecordLead) % kDepth].hash);
-      if (at >= 0 && static_cast<std::size_t>(at) < folded_.records.size())
-        __builtin_prefetch(&folded_.records[static_cast<std::size_t>(at)], 1);
+      // The entry kRecordLead places from the front: its cells have arrived.
+      const uint32_t hash = entries_[(first_ + size_ - 1 - kRecordLead) % kDepth].hash;
+      const int32_t held = peekName(folded_.index, hash);
+      if (held >= 0 && static_cast<std::size_t>(held) < folded_.records.size())
+        __builtin_prefetch(&folded_.records[static_cast<std::size_t>(held)], 1);
+      if (numbering_) {
+        const int32_t number = peekKeyNumber(*numbering_, hash);
+        if (number >= 0) __builtin_prefetch(&numbering_->owners[static_cast<std::size_t>(number)]);
+      }
     }
+    return true;
   }
 
-  /// Folds every entry still waiting, in order.
-  void flush() {
-    while (size_ > 0) foldOldest();
+  /// Folds every entry still waiting, in order; false as `push`.
+  bool flush() {
+    while (size_ > 0)
+      if (!foldOldest()) return false;
+    return true;
   }
 
  private:
   static constexpr std::size_t kDepth = 16;
   static constexpr std::size_t kRecordLead = 8;
 
-  void foldOldest() {
-    foldEntry(folded_, entries_[first_], byPilot_);
+  bool foldOldest() {
+    CompactEntry& entry = entries_[first_];
+    const MergeKey& key = keys_[first_];
     first_ = (first_ + 1) % kDepth;
     --size_;
+    if (!numbering_) {
+      foldEntry(folded_, entry, byPilot_);
+      return true;
+    }
+    entry.key = keyNumberOf(*numbering_, key, entry.hash);
+    if (entry.key < 0) return false;
+    foldNumberedEntry(folded_, entry);
+    return true;
   }
 
   FoldedEntries& folded_;
   bool byPilot_;
+  KeyDictionary* numbering_;
   CompactEntry entries_[kDepth];
+  MergeKey keys_[kDepth];
   std::size_t first_ = 0;
   std::size_t size_ = 0;
 };
@@ -156,7 +189,7 @@ bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records)
 }
 
 void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
-               FileReading* reading) {
+               FileReading* reading, KeyNames& names) {
   InputFile file;
   std::string error;
   if (!openInputFile(setup.fileSystem, task.path, true, setup.settings.inputEncoding, &file, &error)) {
@@ -175,14 +208,24 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   openShadow(setup, task, file.utf8, QuotedState::kAwaitingOwner, &shadows[0]);
   openShadow(setup, task, file.utf8, QuotedState::kAwaitingRecord, &shadows[1]);
   bool folding = false;
-  FoldQueue foldQueue(reading->folded, setup.settings.mergeByPilot);
-
   const Settings& settings = setup.settings;
+  const bool byPilot = settings.mergeByPilot;
+  // When the formula cannot fail, a table line is read only as far as its
+  // merge needs (its key and the filters' word) and kept as its slot keeps
+  // it: the rest is read once the entries are needed, and only for the lines
+  // still current then. Its key is numbered as it is read, since its names
+  // are not kept.
+  const bool linesAtEnd = setup.scoresAtEnd;
+  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr);
+
   EntryParserState& state = reading->finalState;
   EntryRecord entry;
   std::string_view piece;
   std::size_t textLength;
   unsigned lines = 0;
+  // A key that gets no number, a name too long for a record: the file is
+  // read in its turn.
+  auto readInTurn = [&] { reading->outcome = FileReading::Outcome::kInTurn; };
   for (;;) {
     if (++lines == kStopCheckLines) {
       lines = 0;
@@ -207,33 +250,60 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
       }
     }
     if (!stream.readPiece(&piece, &textLength)) break;
-    if (!parseResultLine(piece.substr(0, textLength), setup.context, state, &stream, &entry)) continue;
-    if (!setup.scoresAtEnd) {
-      try {
-        fillDerivedFigures(entry, setup.formula, settings.baseCredits);
-      } catch (const FormulaFailure& failure) {
-        foldQueue.flush();
-        reading->formulaFailure = failure;
-        reading->numbered = numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records);
-        return;
-      }
-    }
-    if (settings.trimNames) trimNames(entry);
+    const std::string_view text = piece.substr(0, textLength);
     CompactEntry packed;
-    const bool passes = filterFailure(entry, settings) == FilterFailure::kNone;
-    if (!packEntry(entry, mergeKeyHash(entry, settings.mergeByPilot), passes, &packed)) {
-      reading->outcome = FileReading::Outcome::kInTurn;
-      return;
+    MergeKey key;
+    const TableLayout layout = linesAtEnd ? tableLayoutOf(text) : TableLayout::kNone;
+    if (layout != TableLayout::kNone) {
+      // A table line ends any quoted entry under way; that entry is lost.
+      if (state.quotedState != QuotedState::kNoEntry) abandonQuotedEntry(state);
+      const LineKey lineKey = readLineKey(text, layout, settings, setup.context.corrections, &names);
+      PackedLine line;
+      packLine(text, layout, lineKey.corrected, &line);
+      std::memcpy(&packed.value, line.bytes.bytes, sizeof packed.value);
+      packed.toRead = line.toRead;
+      packed.ownerHead = line.ownerHead;
+      packed.hash = lineKey.hash;
+      packed.passes = lineKey.passes;
+      const std::size_t ownerLength = lineKey.owner.bytes[15];
+      if (ownerLength > MergeKey::kOwnerBytes ||
+          !makeMergeKey(std::string_view(reinterpret_cast<const char*>(lineKey.owner.bytes), ownerLength),
+                        byPilot ? lineKey.pilot : std::string_view(), &key))
+        return readInTurn();
+    } else {
+      if (linesAtEnd) {
+        if (!setup.context.readQuotedEntries) continue;
+        std::optional<EntryRecord> quoted = parseQuotedLine(text, state, &stream);
+        if (!quoted) continue;
+        entry = std::move(*quoted);
+      } else {
+        if (!parseResultLine(text, setup.context, state, &stream, &entry)) continue;
+        try {
+          fillDerivedFigures(entry, setup.formula, settings.baseCredits);
+        } catch (const FormulaFailure& failure) {
+          foldQueue.flush();
+          reading->formulaFailure = failure;
+          reading->numbered = numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records);
+          return;
+        }
+      }
+      if (settings.trimNames) trimNames(entry);
+      const bool passes = filterFailure(entry, settings) == FilterFailure::kNone;
+      if (!packEntry(entry, mergeKeyHash(entry, byPilot), passes, &packed)) return readInTurn();
+      if (linesAtEnd && !makeMergeKey(entry.owner, byPilot ? std::string_view(entry.pilot) : std::string_view(), &key))
+        return readInTurn();
     }
     if (folding) {
-      foldQueue.push(packed);
+      if (!foldQueue.push(packed, key)) return readInTurn();
     } else {
+      if (linesAtEnd && (packed.key = keyNumberOf(setup.keys, key, packed.hash)) < 0) return readInTurn();
       reading->opening.push_back(packed);
       reading->openingStarts.push_back(at);
     }
   }
-  foldQueue.flush();
-  reading->numbered = numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records);
+  if (!foldQueue.flush()) return readInTurn();
+  reading->numbered =
+      linesAtEnd || (numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records));
   if (stream.failed()) {
     reading->readFailed = true;
     reading->error = stream.errorText();
@@ -252,7 +322,8 @@ void trimNames(EntryRecord& entry) {
 }
 
 void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
-                   FileReading* reading, NameIndex& foldingIndex) {
+                   FileReading* reading, ReaderScratch& scratch) {
+  NameIndex& foldingIndex = scratch.foldingIndex;
   clearReading(reading);
   // The index that folds the entries is the worker's own, kept from file to
   // file: a reading waiting for its merge holds its records alone.
@@ -268,7 +339,7 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
     return;
   }
   try {
-    readAhead(setup, task, stop, reading);
+    readAhead(setup, task, stop, reading, scratch.names);
   } catch (const std::bad_alloc&) {
     reading->outcome = FileReading::Outcome::kOutOfMemory;
   } catch (...) {
@@ -340,7 +411,7 @@ std::optional<std::size_t> ReadAheadPool::takeTask() {
 }
 
 void ReadAheadPool::work() {
-  NameIndex foldingIndex;
+  ReaderScratch scratch;
   for (;;) {
     std::optional<std::size_t> task;
     auto mayGoOn = [&] {
@@ -357,13 +428,13 @@ void ReadAheadPool::work() {
       sleepingWorkers_.fetch_sub(1);
     }
     if (!task) return;  // stopped, or every task is taken
-    readInto(*task, foldingIndex);
+    readInto(*task, scratch);
   }
 }
 
-void ReadAheadPool::readInto(std::size_t task, NameIndex& foldingIndex) {
+void ReadAheadPool::readInto(std::size_t task, ReaderScratch& scratch) {
   const std::size_t slot = task % window_;
-  readFileAhead(setup_, tasks_[task], stop_, &slots_[slot], foldingIndex);
+  readFileAhead(setup_, tasks_[task], stop_, &slots_[slot], scratch);
   slotTask_[slot].store(task);
   if (mergerSleeping_.load()) {
     {

@@ -79,12 +79,19 @@ struct FileReading {
   EntryParserState finalState;    ///< the parser's state after the last line
 };
 
+/// What a reader of files ahead keeps from one file to the next: the index
+/// that folds a file's entries (left empty, its storage kept) and the
+/// storage of the key names of the line being read.
+struct ReaderScratch {
+  NameIndex foldingIndex;
+  KeyNames names;
+};
+
 /// Reads the file of `task` ahead of its turn into `*reading`, folding its
-/// entries with `foldingIndex` (which it leaves empty, its storage kept)
-/// and numbering their keys;
-/// gives up early (leaving `*reading` of no use) once `stop` is set.
+/// entries and numbering their keys; gives up early (leaving `*reading` of
+/// no use) once `stop` is set.
 void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
-                   FileReading* reading, NameIndex& foldingIndex);
+                   FileReading* reading, ReaderScratch& scratch);
 
 /// Worker threads that read the files of `tasks` ahead, in order, at most
 /// `window` files beyond the one being merged. The merging thread takes
@@ -118,7 +125,7 @@ class ReadAheadPool {
   void work();
   void stopWorkers();
   /// Reads task `task` into its slot and tells that it is ready.
-  void readInto(std::size_t task, NameIndex& foldingIndex);
+  void readInto(std::size_t task, ReaderScratch& scratch);
   /// The next task a worker may take, or none (the window is full, or every
   /// task is taken); takes it.
   std::optional<std::size_t> takeTask();

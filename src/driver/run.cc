@@ -42,15 +42,6 @@ void mergeBuilt(RunState& run, MergeQueue& queue, EntryRecord& entry) {
   queueMerge(queue, run.table, run.settings);
 }
 
-// The rest of the table lines merged by key, read into the entries of the
-// slots whose value they still are.
-void readWaitingLines(RunState& run, const ParseContext& context) {
-  const Settings& s = run.settings;
-  readSlotLines(run.deferred, run.table, context.corrections, [&s](EntryRecord& entry) {
-    if (s.trimNames) trimNames(entry);
-  });
-}
-
 // The lines of a result file merged by key as they are read: a table line's
 // owner (and pilot, where the merge or the filters need it) and bouts are
 // read at once, the rest of it only once the entries are needed, and only
@@ -64,35 +55,15 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
   EntryTable& table = run.table;
   DeferredLines& deferred = run.deferred;
   const bool byPilot = s.mergeByPilot;
-  const bool withPilot = byPilot || s.pilotRequired;
   // Between the files of a run read in turn, only this merge changes the
-  // table: the keys it keeps hold. Files read ahead are merged beside it.
-  if (run.jobs > 1 || !deferred.keysHeld) holdKeys(deferred, table);
+  // table: the keys it keeps hold. The merge of files read ahead, where it
+  // changes the table beside it, lets go of them.
+  if (!deferred.keysHeld) holdKeys(deferred, table);
   KeyNames& names = run.keyNames;
   auto tableLine = [&](std::string_view line, TableLayout layout) {
     nextLine(deferred, line, layout);
-    NameKey owner;
-    int16_t bouts;
-    bool corrected;
-    std::string_view pilot;
-    if (!s.trimNames) {
-      const TableLineOwner key = readTableLineOwner(line, layout, context.corrections, &names);
-      owner = key.owner;
-      bouts = key.bouts;
-      corrected = key.corrected;
-      if (withPilot) pilot = readTableLinePilot(line, layout, &names);
-    } else {
-      const TableLineKey key = readTableLineKey(line, layout, context.corrections, withPilot, &names);
-      owner = nameKeyOf(trimTrailingBlanks(key.owner));
-      pilot = trimTrailingBlanks(key.pilot);
-      bouts = key.bouts;
-      // Any wide line may have corrections, as far as this reading knows.
-      corrected = layout == TableLayout::kWide;
-    }
-    const bool passes = filterFailure(bouts, pilot, s) == FilterFailure::kNone;
-    const uint32_t ownerHash = hashNameKey(owner);
-    const uint32_t hash = byPilot ? hashName(pilot, ownerHash) : ownerHash;
-    keepLine(deferred, table, owner, pilot, hash, passes, corrected, byPilot);
+    const LineKey key = readLineKey(line, layout, s, context.corrections, &names);
+    keepLine(deferred, table, key.owner, key.pilot, key.hash, key.passes, key.corrected, byPilot);
   };
   auto built = [&](EntryRecord& entry) {
     mergeKeptLines(deferred, table, byPilot);
@@ -125,8 +96,6 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
   }
   mergeKeptLines(deferred, table, byPilot);
   if (isSparse(table)) compactSparseTable(deferred, table, byPilot);
-  // Files read ahead are merged into whole entries.
-  if (run.jobs > 1) readWaitingLines(run, context);
 }
 
 // One result file through the pipeline, line by line: parse the line into an
@@ -233,7 +202,7 @@ struct ReadAheadTable {
 
 // The run's table, for a file read in turn.
 EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
-  if (table.isCompact) unpackTable(table.compact, &run.table);
+  if (table.isCompact) unpackTable(table.compact, table.keys, &run.table, &run.deferred);
   table.isCompact = false;
   return run.table;
 }
@@ -241,7 +210,7 @@ EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
 // The compact table, where every name fits one (nothing otherwise).
 CompactTable* compactTableOf(RunState& run, ReadAheadTable& table) {
   if (!table.isCompact)
-    table.isCompact = packTable(run.table, &table.compact, run.settings.mergeByPilot, table.keys);
+    table.isCompact = packTable(run.table, run.deferred, &table.compact, run.settings.mergeByPilot, table.keys);
   return table.isCompact ? &table.compact : nullptr;
 }
 
@@ -286,7 +255,12 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
   // (Packing the table numbers its keys: there may be more of them after.)
   if (!withinLimit && reading.outcome != Outcome::kInTurn && byNumber && fewKeys() && compactTableOf(run, table))
     withinLimit = fewKeys();
-  if (reading.outcome == Outcome::kInTurn || !withinLimit) {
+  bool inTurn = reading.outcome == Outcome::kInTurn || !withinLimit;
+  // Table lines still to be read are merged only into the compact table,
+  // by their keys' numbers.
+  const bool holdsLines = run.scoresAtEnd;
+  if (!inTurn && holdsLines && !(byNumber && compactTableOf(run, table))) inTurn = true;
+  if (inTurn) {
     entryTableOf(run, table);
     readResultFile(run, task.path, task.foundBySearch, context, queue);
     return;
@@ -295,6 +269,8 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
   const bool byPilot = run.settings.mergeByPilot;
   if (from > 0) {
     entryTableOf(run, table);
+    // The table changes beside the merge of lines by key.
+    run.deferred.keysHeld = false;
     if (!readFileStart(run, task.path, reading.utf8, from, context, queue)) return;
   }
   if (CompactTable* compact = byNumber ? compactTableOf(run, table) : nullptr) {
@@ -303,6 +279,7 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
     mergeFoldedCompact(reading.folded, *compact);
   } else {
     entryTableOf(run, table);
+    run.deferred.keysHeld = false;
     EntryRecord& scratch = nextQueuedEntry(queue);
     for (std::size_t i = first; i < reading.opening.size(); ++i) {
       const CompactEntry& entry = reading.opening[i];
