@@ -351,10 +351,11 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
 
 namespace {
 
-// How long a waiting thread keeps looking before it sleeps: longer than the
-// merging thread takes for the files in flight, so that in a steady stream
-// nobody sleeps.
-constexpr auto kSpinTime = std::chrono::milliseconds(5);
+// How long a waiting thread keeps looking before it sleeps: about as long as
+// the merge of one file, so that a thread whose wait ends with the next
+// merge wakes by itself, and one that waits for a whole reading sleeps
+// instead of taking processor time from the threads that read.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
 
 // Looks for `ready()` until kSpinTime has gone by, giving way to any other
 // thread that could run meanwhile; true once it holds.
