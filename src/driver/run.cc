@@ -498,7 +498,7 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   std::size_t firstFile = readSwitches(args, run.settings, run.io.err, run.io.localeUtf8, &unrecognised);
   // The run goes on past a switch it does not know, but does not end as a success.
   if (unrecognised > 0) run.status = kExitFailure;
-  run.jobs = run.settings.jobs.value_or(static_cast<int>(std::clamp(run.io.processors, 1u, unsigned{kMaxJobs})));
+  run.jobs = run.settings.jobs.value_or(defaultJobs(run.io.processors));
   checkSwitches(run, args, firstFile);
   loadConfiguration(run);
   checkFormula(run);

@@ -22,6 +22,16 @@ enum class InputEncoding { kShiftJis, kUtf8, kAuto };
 /// The most threads --jobs takes.
 inline constexpr int kMaxJobs = 16;
 
+/// The threads that read result files when --jobs does not say: the
+/// processors the process may use, at most kMaxJobs; but with two or fewer,
+/// one. Files read ahead still pass through one merging thread, which on two
+/// processors shares them with the readers: reading ahead then takes more
+/// processor time than it saves.
+inline int defaultJobs(unsigned processors) {
+  if (processors <= 2) return 1;
+  return processors < static_cast<unsigned>(kMaxJobs) ? static_cast<int>(processors) : kMaxJobs;
+}
+
 /// Where the run's formula came from.
 enum class FormulaOrigin { kBuiltIn, kCommandLine, kEnvironmentFile, kHostSettings };
 

@@ -143,5 +143,12 @@ TEST(ReadSwitches, CheckTrimNamesAndTheCountOfUnknownSwitches) {
   EXPECT_FALSE(plain.trimNames);
 }
 
+// Without --jobs, a run reads ahead on three processors or more, with as
+// many threads (16 at most), and in turn on fewer.
+TEST(DefaultJobs, FollowTheProcessors) {
+  const std::pair<unsigned, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {15, 15}, {16, 16}, {64, 16}};
+  for (const auto& [processors, jobs] : cases) EXPECT_EQ(defaultJobs(processors), jobs) << processors;
+}
+
 }  // namespace
 }  // namespace piyomaru

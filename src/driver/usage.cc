@@ -49,7 +49,7 @@ constexpr std::string_view kUsageHead =
     "              結果ふぁいると環境ふぁいるの文字コード (既定 sjis)。utf-8 は Shift-JIS に\n"
     "              ない文字を ? にして読む。auto はふぁいるごとに判定する\n"
     "  --jobs=N    結果ふぁいるを N 本 (1 から 16) のスレッドで読む (既定は使える\n"
-    "              CPU の数、16 まで)。出力はいつも --jobs=1 と同じ\n"
+    "              CPU の数、16 まで。2 つまでなら 1)。出力はいつも --jobs=1 と同じ\n"
     "\n">;
 constexpr std::string_view kUsageMiddle =
     sjis<"当たったふぁいるは番号の順に読みます (week2.txt が week10.txt より先、後のふぁいるが\n"
