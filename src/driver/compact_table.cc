@@ -58,18 +58,19 @@ void clearTable(CompactTable& table) {
   table.removedCount = 0;
 }
 
-// Gives slot `slot` the value (or the line) of `entry`.
+// Gives slot `slot` the value (or the line) of `entry`. (A line read ahead
+// whose owner may have corrections is read whole: only the run's table
+// gives lines that need their owner's first bytes, see `packTable`.)
 inline void setSlot(CompactTable& table, std::size_t slot, const CompactEntry& entry) {
   table.slots[slot].value = entry.value;
-  table.toRead[slot] = entry.toRead;
-  // Only a line whose owner may have corrections has its owner's first bytes read.
-  if (entry.toRead & DeferredLines::kCorrected) table.ownerHeads[slot] = entry.ownerHead;
+  table.toRead[slot] = static_cast<uint8_t>(entry.toRead);
 }
 
-void appendSlot(CompactTable& table, const CompactEntry& entry, int32_t key, uint32_t hash) {
+void appendSlot(CompactTable& table, const CompactEntry& entry, int32_t key, uint32_t hash,
+                uint32_t ownerHead = 0) {
   table.slots.push_back(CompactTable::Slot{entry.value});
-  table.toRead.push_back(entry.toRead);
-  table.ownerHeads.push_back(entry.ownerHead);
+  table.toRead.push_back(static_cast<uint8_t>(entry.toRead));
+  table.ownerHeads.push_back(ownerHead);
   table.keys.push_back(key);
   table.hashes.push_back(hash);
   table.removed.push_back(0);
@@ -148,11 +149,12 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
     MergeKey key;
     const uint32_t hash = mergeKeyHash(entry, byPilot);
     const uint8_t toRead = withLines && i < deferred.toRead.size() ? deferred.toRead[i] : 0;
+    uint32_t ownerHead = 0;
     if (toRead != 0) {
       // A line still to be read: the slot holds its key's names alone.
       std::memcpy(&packed.value, deferred.slotLines[i].bytes, sizeof packed.value);
       packed.toRead = toRead;
-      packed.ownerHead = deferred.ownerHeads[i];
+      ownerHead = deferred.ownerHeads[i];
       packed.hash = hash;
     } else if (!packEntry(entry, hash, true, &packed)) {
       clearTable(*to);
@@ -163,7 +165,7 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
       clearTable(*to);
       return false;
     }
-    appendSlot(*to, packed, packed.key, hash);
+    appendSlot(*to, packed, packed.key, hash, ownerHead);
   }
   from = EntryTable();
   // The lines went with their slots.

@@ -6,6 +6,7 @@
 
 #include "core/entry_record.h"
 #include "driver/entry_table.h"
+#include "driver/key_dictionary.h"
 #include "text/name_index.h"
 
 namespace piyomaru {
@@ -37,21 +38,26 @@ static_assert(sizeof(CompactValue) == 64, "a compact value fills one cache line"
 /// (once the file is read) the key's number. A table line that is to be
 /// read only once the entries are needed is kept as its slot will keep it
 /// (`toRead` not 0): `value` then holds the bytes of its slot line, and the
-/// key's number stands for its names.
+/// key's number stands for its names. 72 bytes: a few files' records wait
+/// for their merge at once.
 struct CompactEntry {
   CompactValue value;
-  uint32_t hash = 0;          ///< of the merge key
-  int32_t key = -1;           ///< the merge key's number in the run's `KeyDictionary`
-  uint32_t ownerHead = 0;     ///< (a line) the first bytes of a wide owner's column, when it may have corrections
-  bool passes = false;        ///< the entry passes the bout bounds and the pilot filter
-  bool removesFirst = false;  ///< (folded) the key's earlier entry is removed before this one merges
-  bool hasValue = true;       ///< (folded) false: only a removal is left of the key's entries
-  bool dead = false;          ///< (folded) superseded by a later record of its key
-  uint8_t toRead = 0;         ///< (a line) what is to be read of it, as a slot's mark; 0 for a value
+  uint32_t hash = 0;             ///< of the merge key
+  // (Every field of the word has a 32-bit type: a layout that gives each
+  // type of bit field a unit of its own, as Windows compilers do, still puts
+  // them in one word.)
+  int32_t key : 20 = -1;             ///< the merge key's number in the run's `KeyDictionary`
+  uint32_t toRead : 4 = 0;           ///< (a line) what is to be read of it, as a slot's mark; 0 for a value
+  uint32_t passes : 1 = false;       ///< the entry passes the bout bounds and the pilot filter
+  uint32_t removesFirst : 1 = false; ///< (folded) the key's earlier entry is removed before this one merges
+  uint32_t hasValue : 1 = true;      ///< (folded) false: only a removal is left of the key's entries
+  uint32_t dead : 1 = false;         ///< (folded) superseded by a later record of its key
 
   std::string_view ownerName() const { return value.ownerName(); }
   std::string_view pilotName() const { return value.pilotName(); }
 };
+static_assert(sizeof(CompactEntry) == 72, "a compact entry is a value and one word more");
+static_assert(KeyDictionary::kMostKeys < (1u << 19), "every key number fits a compact entry");
 
 /// Packs `entry` (its read figures and scores; the rates are worked out
 /// again from them). False when a name does not fit.

@@ -254,15 +254,19 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
     CompactEntry packed;
     MergeKey key;
     const TableLayout layout = linesAtEnd ? tableLayoutOf(text) : TableLayout::kNone;
+    LineKey lineKey;
     if (layout != TableLayout::kNone) {
       // A table line ends any quoted entry under way; that entry is lost.
       if (state.quotedState != QuotedState::kNoEntry) abandonQuotedEntry(state);
-      const LineKey lineKey = readLineKey(text, layout, settings, setup.context.corrections, &names);
+      lineKey = readLineKey(text, layout, settings, setup.context.corrections, &names);
+    }
+    // A line whose owner may have corrections (few have) is read whole: its
+    // record has no room for the owner's first bytes that its reading needs.
+    if (layout != TableLayout::kNone && !lineKey.corrected) {
       PackedLine line;
-      packLine(text, layout, lineKey.corrected, &line);
+      packLine(text, layout, false, &line);
       std::memcpy(&packed.value, line.bytes.bytes, sizeof packed.value);
       packed.toRead = line.toRead;
-      packed.ownerHead = line.ownerHead;
       packed.hash = lineKey.hash;
       packed.passes = lineKey.passes;
       const std::size_t ownerLength = lineKey.owner.bytes[15];
@@ -271,7 +275,9 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
                         byPilot ? lineKey.pilot : std::string_view(), &key))
         return readInTurn();
     } else {
-      if (linesAtEnd) {
+      if (layout != TableLayout::kNone) {
+        readTableLine(text, layout, setup.context.corrections, &entry);
+      } else if (linesAtEnd) {
         if (!setup.context.readQuotedEntries) continue;
         std::optional<EntryRecord> quoted = parseQuotedLine(text, state, &stream);
         if (!quoted) continue;
