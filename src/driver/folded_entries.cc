@@ -70,17 +70,20 @@ void unpackEntry(const CompactEntry& packed, EntryRecord* entry) { unpackValue(p
 
 namespace {
 
-template <typename SameKey>
-void foldEntryBy(FoldedEntries& folded, const CompactEntry& entry, SameKey sameKey) {
+// The fold of one entry, its key's live record found and placed through
+// `index`: `find()` gives it (-1 for none), `place(at, earlier)` makes
+// record `at` the key's live one instead of `earlier` (-1 for none).
+template <typename Index>
+void foldEntryBy(FoldedEntries& folded, const CompactEntry& entry, Index index) {
   std::vector<CompactEntry>& records = folded.records;
-  const int32_t found = findName(folded.index, entry.hash, [&](int32_t at) { return sameKey(records[at]); });
+  const int32_t found = index.find();
   if (found < 0) {
     if (entry.passes) ++folded.appending;
     appendRecord(records, entry);
     CompactEntry& added = records.back();
     added.hasValue = entry.passes;
     added.removesFirst = !entry.passes;
-    insertName(folded.index, entry.hash, static_cast<int32_t>(records.size() - 1));
+    index.place(static_cast<int32_t>(records.size() - 1), -1);
     return;
   }
   CompactEntry& earlier = records[found];
@@ -100,20 +103,45 @@ void foldEntryBy(FoldedEntries& folded, const CompactEntry& entry, SameKey sameK
   // After a removal the key's entry is appended anew, at this place.
   ++folded.appending;
   earlier.dead = true;
-  eraseName(folded.index, entry.hash, found);
   appendRecord(records, entry);
   records.back().removesFirst = true;
-  insertName(folded.index, entry.hash, static_cast<int32_t>(records.size() - 1));
+  index.place(static_cast<int32_t>(records.size() - 1), found);
 }
 
 }  // namespace
 
 void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
-  foldEntryBy(folded, entry, [&](const CompactEntry& held) { return sameKey(held, entry, byPilot); });
+  struct ByName {
+    FoldedEntries& folded;
+    const CompactEntry& entry;
+    bool byPilot;
+    int32_t find() const {
+      return findName(folded.index, entry.hash,
+                      [&](int32_t at) { return sameKey(folded.records[at], entry, byPilot); });
+    }
+    void place(int32_t at, int32_t earlier) const {
+      if (earlier >= 0) eraseName(folded.index, entry.hash, earlier);
+      insertName(folded.index, entry.hash, at);
+    }
+  };
+  foldEntryBy(folded, entry, ByName{folded, entry, byPilot});
 }
 
-void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry) {
-  foldEntryBy(folded, entry, [&](const CompactEntry& held) { return held.key == entry.key; });
+void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry, std::vector<int32_t>& recordOfKey) {
+  const auto key = static_cast<std::size_t>(entry.key);
+  if (key >= recordOfKey.size()) recordOfKey.resize(std::max(key + 1, recordOfKey.size() + recordOfKey.size() / 2), -1);
+  struct ByNumber {
+    int32_t& record;
+    int32_t find() const { return record; }
+    void place(int32_t at, int32_t /*earlier*/) const { record = at; }
+  };
+  foldEntryBy(folded, entry, ByNumber{recordOfKey[key]});
+}
+
+void forgetNumberedRecords(const FoldedEntries& folded, std::vector<int32_t>& recordOfKey) {
+  for (const CompactEntry& record : folded.records)
+    if (record.key >= 0 && static_cast<std::size_t>(record.key) < recordOfKey.size())
+      recordOfKey[static_cast<std::size_t>(record.key)] = -1;
 }
 
 void mergeFolded(const FoldedEntries& folded, EntryTable& table, bool byPilot, EntryRecord& scratch) {

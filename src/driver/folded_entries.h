@@ -84,8 +84,14 @@ struct FoldedEntries {
 
 /// Folds one entry of the file in, in file order.
 void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot);
-/// The same for an entry whose key has its number, compared by number.
-void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry);
+/// The same for an entry whose key has its number: the key's live record
+/// is found by number in `recordOfKey` (-1: none), which the fold keeps.
+/// `index` is not used.
+void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry, std::vector<int32_t>& recordOfKey);
+
+/// Makes `recordOfKey` hold no record of `folded` again (every cell -1), for
+/// the next file.
+void forgetNumberedRecords(const FoldedEntries& folded, std::vector<int32_t>& recordOfKey);
 
 /// Merges the folded records into the table, in their order; `scratch`
 /// holds each one on its way. Throws what the merge throws.

@@ -87,17 +87,18 @@ void clearReading(FileReading* reading) {
   abandonQuotedEntry(reading->finalState);
 }
 
-// Entries on their way into the fold, a few lines behind the parse: the
-// index cell of each is fetched into the cache as it arrives, and the record
-// that cell points at a few entries before its turn, so that folding, which
-// looks up every line's key, rarely waits for memory. With a dictionary
-// (`numbering`), each entry's key is numbered as it folds (its cell in the
-// dictionary, then the key that cell names, fetched ahead likewise) and the
-// fold compares numbers.
+// Entries on their way into the fold, a few lines behind the parse, so that
+// folding, which looks up every line's key, rarely waits for memory.
+// Folded by name, the index cell of each entry is fetched into the cache as
+// it arrives, and the record that cell points at a few entries before its
+// turn. Numbered (with a dictionary, `numbering`), each entry's key is
+// numbered some entries before its fold, its cell in the dictionary and the
+// key that cell names fetched before that, and the key's live record is
+// fetched once the number is known; the fold finds that record by number.
 class FoldQueue {
  public:
-  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering)
-      : folded_(folded), byPilot_(byPilot), numbering_(numbering) {}
+  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering, std::vector<int32_t>& recordOfKey)
+      : folded_(folded), byPilot_(byPilot), numbering_(numbering), recordOfKey_(recordOfKey) {}
 
   /// Queues `entry` (of merge key `key`, read only when numbering), folding
   /// the oldest; false when a key gets no number.
@@ -105,28 +106,32 @@ class FoldQueue {
     if (size_ == kDepth && !foldOldest()) return false;
     const std::size_t at = (first_ + size_) % kDepth;
     entries_[at] = entry;
-    if (numbering_) {
-      keys_[at] = key;
-      prefetchKeyCell(*numbering_, entry.hash);
-    }
     ++size_;
-    prefetchName(folded_.index, entry.hash);
-    if (size_ > kRecordLead) {
-      // The entry kRecordLead places from the front: its cells have arrived.
-      const uint32_t hash = entries_[(first_ + size_ - 1 - kRecordLead) % kDepth].hash;
-      const int32_t held = peekName(folded_.index, hash);
-      if (held >= 0 && static_cast<std::size_t>(held) < folded_.records.size())
-        __builtin_prefetch(&folded_.records[static_cast<std::size_t>(held)], 1);
-      if (numbering_) {
-        const int32_t number = peekKeyNumber(*numbering_, hash);
-        if (number >= 0) __builtin_prefetch(&numbering_->owners[static_cast<std::size_t>(number)]);
+    if (!numbering_) {
+      prefetchName(folded_.index, entry.hash);
+      if (size_ > kRecordLead) {
+        // The entry kRecordLead places from the front: its cell has arrived.
+        const int32_t held = peekName(folded_.index, back(kRecordLead).hash);
+        if (held >= 0 && static_cast<std::size_t>(held) < folded_.records.size())
+          __builtin_prefetch(&folded_.records[static_cast<std::size_t>(held)], 1);
       }
+      return true;
     }
+    keys_[at] = key;
+    prefetchKeyCell(*numbering_, entry.hash);
+    if (size_ > kKeyLead) {
+      const int32_t number = peekKeyNumber(*numbering_, back(kKeyLead).hash);
+      if (number >= 0) __builtin_prefetch(&numbering_->owners[static_cast<std::size_t>(number)]);
+    }
+    if (size_ > kNumberLead && !number(kNumberLead)) return false;
     return true;
   }
 
   /// Folds every entry still waiting, in order; false as `push`.
   bool flush() {
+    if (numbering_)
+      for (std::size_t behind = std::min(size_, kNumberLead); behind-- > 0;)
+        if (!number(behind)) return false;
     while (size_ > 0)
       if (!foldOldest()) return false;
     return true;
@@ -135,25 +140,44 @@ class FoldQueue {
  private:
   static constexpr std::size_t kDepth = 16;
   static constexpr std::size_t kRecordLead = 8;
+  // Entries from the fetch of a key's cell to the fetch of its key, and to
+  // its numbering (and the fetch of its live record), before its fold at kDepth.
+  static constexpr std::size_t kKeyLead = 4;
+  static constexpr std::size_t kNumberLead = 8;
+
+  /// The entry `behind` places before the newest.
+  CompactEntry& back(std::size_t behind) { return entries_[(first_ + size_ - 1 - behind) % kDepth]; }
+
+  /// Numbers the key of the entry `behind` places before the newest and
+  /// fetches its live record; false when the key gets no number.
+  bool number(std::size_t behind) {
+    const std::size_t at = (first_ + size_ - 1 - behind) % kDepth;
+    CompactEntry& entry = entries_[at];
+    entry.key = keyNumberOf(*numbering_, keys_[at], entry.hash);
+    if (entry.key < 0) return false;
+    const auto key = static_cast<std::size_t>(entry.key);
+    if (key < recordOfKey_.size()) {
+      const int32_t held = recordOfKey_[key];
+      if (held >= 0) __builtin_prefetch(&folded_.records[static_cast<std::size_t>(held)], 1);
+    }
+    return true;
+  }
 
   bool foldOldest() {
     CompactEntry& entry = entries_[first_];
-    const MergeKey& key = keys_[first_];
     first_ = (first_ + 1) % kDepth;
     --size_;
-    if (!numbering_) {
+    if (!numbering_)
       foldEntry(folded_, entry, byPilot_);
-      return true;
-    }
-    entry.key = keyNumberOf(*numbering_, key, entry.hash);
-    if (entry.key < 0) return false;
-    foldNumberedEntry(folded_, entry);
+    else
+      foldNumberedEntry(folded_, entry, recordOfKey_);
     return true;
   }
 
   FoldedEntries& folded_;
   bool byPilot_;
   KeyDictionary* numbering_;
+  std::vector<int32_t>& recordOfKey_;
   CompactEntry entries_[kDepth];
   MergeKey keys_[kDepth];
   std::size_t first_ = 0;
@@ -189,7 +213,7 @@ bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records)
 }
 
 void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
-               FileReading* reading, KeyNames& names) {
+               FileReading* reading, KeyNames& names, std::vector<int32_t>& recordOfKey) {
   InputFile file;
   std::string error;
   if (!openInputFile(setup.fileSystem, task.path, true, setup.settings.inputEncoding, &file, &error)) {
@@ -216,7 +240,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   // still current then. Its key is numbered as it is read, since its names
   // are not kept.
   const bool linesAtEnd = setup.scoresAtEnd;
-  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr);
+  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr, recordOfKey);
 
   EntryParserState& state = reading->finalState;
   EntryRecord entry;
@@ -337,15 +361,18 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
   clearNames(reading->folded.index);
   struct SwapBack {
     FileReading* reading;
-    NameIndex& index;
-    ~SwapBack() { std::swap(reading->folded.index, index); }
-  } swapBack{reading, foldingIndex};
+    ReaderScratch& scratch;
+    ~SwapBack() {
+      std::swap(reading->folded.index, scratch.foldingIndex);
+      forgetNumberedRecords(reading->folded, scratch.recordOfKey);
+    }
+  } swapBack{reading, scratch};
   if (task.inTurn) {
     reading->outcome = FileReading::Outcome::kInTurn;
     return;
   }
   try {
-    readAhead(setup, task, stop, reading, scratch.names);
+    readAhead(setup, task, stop, reading, scratch.names, scratch.recordOfKey);
   } catch (const std::bad_alloc&) {
     reading->outcome = FileReading::Outcome::kOutOfMemory;
   } catch (...) {

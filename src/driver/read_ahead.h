@@ -80,10 +80,12 @@ struct FileReading {
 };
 
 /// What a reader of files ahead keeps from one file to the next: the index
-/// that folds a file's entries (left empty, its storage kept) and the
-/// storage of the key names of the line being read.
+/// that folds a file's entries by name, or the records of their numbers
+/// (both left empty, their storage kept), and the storage of the key names
+/// of the line being read.
 struct ReaderScratch {
   NameIndex foldingIndex;
+  std::vector<int32_t> recordOfKey;  ///< per key number: its live record in the file being folded, or -1
   KeyNames names;
 };
 
