@@ -116,42 +116,22 @@ inline LineKey readLineKey(std::string_view line, TableLayout layout, const Sett
   return key;
 }
 
-/// A table line as a slot keeps it until it is read: its slot line, what is
-/// to be read (never 0) and the first bytes of a wide owner's column (for a
-/// line whose owner may have corrections).
-struct PackedLine {
-  DeferredLines::SlotLine bytes;
-  uint8_t toRead = 0;
-  uint32_t ownerHead = 0;
-};
-
-/// Packs `line`, a table line of `layout`, as its slot will keep it.
-inline void packLine(std::string_view line, TableLayout layout, bool corrected, PackedLine* packed) {
+/// Packs `line`, a table line of `layout` whose owner has no corrections,
+/// as its slot will keep it until it is read: its slot line into the 64
+/// bytes at `slotLine`; gives what is to be read of it (never 0).
+inline uint8_t packLine(std::string_view line, TableLayout layout, char* slotLine) {
   constexpr std::size_t kFirst = DeferredLines::kFirstSlotColumn;
   // Columns a short line lacks are never read: blank, so that every line
   // packs the same whatever the bytes after it.
   if (line.size() >= kFirst + 64) {
-    std::memcpy(packed->bytes.bytes, line.data() + kFirst, 64);
+    std::memcpy(slotLine, line.data() + kFirst, 64);
   } else {
-    std::memset(packed->bytes.bytes, ' ', 64);
-    std::memcpy(packed->bytes.bytes, line.data() + kFirst, line.size() - kFirst);
+    std::memset(slotLine, ' ', 64);
+    std::memcpy(slotLine, line.data() + kFirst, line.size() - kFirst);
   }
   uint8_t toRead = static_cast<uint8_t>(layout);
   if (layout == TableLayout::kStandard && line[1] == '\x8E' && line[2] == '\x80') toRead |= DeferredLines::kPilotDead;
-  packed->ownerHead = 0;
-  if (corrected) {
-    toRead |= DeferredLines::kCorrected;
-    std::memcpy(&packed->ownerHead, line.data() + 5, 4);
-  }
-  packed->toRead = toRead;
-}
-
-/// Makes the packed line the value of `slot`, to be read when the entries
-/// are needed.
-inline void takePackedLine(DeferredLines& deferred, std::size_t slot, const PackedLine& packed) {
-  deferred.slotLines[slot] = packed.bytes;
-  deferred.toRead[slot] = packed.toRead;
-  deferred.ownerHeads[slot] = packed.ownerHead;
+  return toRead;
 }
 
 /// Takes the owners of the table's slots as the keys, none with a line to

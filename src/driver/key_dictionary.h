@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "text/name_index.h"
 
 namespace piyomaru {
 
@@ -21,6 +24,18 @@ struct MergeKey {
 /// False when a name is longer than a key holds (no layout and no quoted
 /// record gives such an owner or pilot).
 bool makeMergeKey(std::string_view owner, std::string_view pilot, MergeKey* key);
+
+/// The same for an owner held as its name key (at most `MergeKey::kOwnerBytes`
+/// bytes; zeros follow them in the key) and a pilot of at most
+/// `MergeKey::kPilotBytes` bytes: the owner's bytes move up by one. (Inline:
+/// every table line read ahead has its key made.)
+inline void makeMergeKey(const NameKey& owner, std::string_view pilot, MergeKey* key) {
+  std::memcpy(key->bytes + 1, owner.bytes, 15);
+  key->bytes[0] = owner.bytes[15];
+  key->bytes[15] = static_cast<unsigned char>(pilot.size());
+  std::memset(key->bytes + 16, 0, 16);
+  if (!pilot.empty()) std::memcpy(key->bytes + 16, pilot.data(), pilot.size());
+}
 
 /// The merge keys of a run's files read ahead, each numbered once and for
 /// the whole run, so that folding a file and merging it compare and index

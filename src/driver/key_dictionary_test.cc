@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,6 +44,21 @@ TEST(KeyDictionary, NumbersEachKeyOnce) {
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
   EXPECT_EQ(keys.distinct.load(), others.size() + 1);
+}
+
+// An owner given as its name key makes the key its bytes make.
+TEST(KeyDictionary, AnOwnersNameKeyMakesTheSameKey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"A", ""}, {"OWNER", "PILOT"}, {std::string(14, 'O'), std::string(16, 'P')},
+      {"\x83\x4E\x83\x8C", "\x83\x4E"}, {std::string("A\0B", 3), ""}};
+  for (const auto& [owner, pilot] : cases) {
+    MergeKey fromBytes, fromKey;
+    // What the other bytes of the key held before does not matter.
+    std::memset(fromKey.bytes, 0x5A, sizeof fromKey.bytes);
+    ASSERT_TRUE(makeMergeKey(owner, pilot, &fromBytes));
+    makeMergeKey(nameKeyOf(owner), pilot, &fromKey);
+    EXPECT_EQ(std::memcmp(fromBytes.bytes, fromKey.bytes, sizeof fromKey.bytes), 0) << owner << "/" << pilot;
+  }
 }
 
 TEST(KeyDictionary, NamesLongerThanAKeyHoldsAreNoKeys) {

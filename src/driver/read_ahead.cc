@@ -100,12 +100,17 @@ class FoldQueue {
   FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering, std::vector<int32_t>& recordOfKey)
       : folded_(folded), byPilot_(byPilot), numbering_(numbering), recordOfKey_(recordOfKey) {}
 
-  /// Queues `entry` (of merge key `key`, read only when numbering), folding
-  /// the oldest; false when a key gets no number.
-  bool push(const CompactEntry& entry, const MergeKey& key) {
-    if (size_ == kDepth && !foldOldest()) return false;
-    const std::size_t at = (first_ + size_) % kDepth;
-    entries_[at] = entry;
+  /// Where the next entry is to be made (the oldest folded first when the
+  /// queue is full), and its merge key (read only when numbering).
+  CompactEntry& next() {
+    if (size_ == kDepth) foldOldest();
+    return entries_[(first_ + size_) % kDepth];
+  }
+  MergeKey& nextKey() { return keys_[(first_ + size_) % kDepth]; }
+
+  /// Queues the entry made in `next()`; false when a key gets no number.
+  bool push() {
+    const CompactEntry& entry = entries_[(first_ + size_) % kDepth];
     ++size_;
     if (!numbering_) {
       prefetchName(folded_.index, entry.hash);
@@ -117,7 +122,6 @@ class FoldQueue {
       }
       return true;
     }
-    keys_[at] = key;
     prefetchKeyCell(*numbering_, entry.hash);
     if (size_ > kKeyLead) {
       const int32_t number = peekKeyNumber(*numbering_, back(kKeyLead).hash);
@@ -132,8 +136,7 @@ class FoldQueue {
     if (numbering_)
       for (std::size_t behind = std::min(size_, kNumberLead); behind-- > 0;)
         if (!number(behind)) return false;
-    while (size_ > 0)
-      if (!foldOldest()) return false;
+    while (size_ > 0) foldOldest();
     return true;
   }
 
@@ -163,7 +166,7 @@ class FoldQueue {
     return true;
   }
 
-  bool foldOldest() {
+  void foldOldest() {
     CompactEntry& entry = entries_[first_];
     first_ = (first_ + 1) % kDepth;
     --size_;
@@ -171,7 +174,6 @@ class FoldQueue {
       foldEntry(folded_, entry, byPilot_);
     else
       foldNumberedEntry(folded_, entry, recordOfKey_);
-    return true;
   }
 
   FoldedEntries& folded_;
@@ -244,6 +246,10 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
 
   EntryParserState& state = reading->finalState;
   EntryRecord entry;
+  // Where an opening entry is made; one to be folded is made in its place
+  // in the fold's queue.
+  CompactEntry opened;
+  MergeKey openedKey;
   std::string_view piece;
   std::size_t textLength;
   unsigned lines = 0;
@@ -275,8 +281,6 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
     }
     if (!stream.readPiece(&piece, &textLength)) break;
     const std::string_view text = piece.substr(0, textLength);
-    CompactEntry packed;
-    MergeKey key;
     const TableLayout layout = linesAtEnd ? tableLayoutOf(text) : TableLayout::kNone;
     LineKey lineKey;
     if (layout != TableLayout::kNone) {
@@ -286,18 +290,20 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
     }
     // A line whose owner may have corrections (few have) is read whole: its
     // record has no room for the owner's first bytes that its reading needs.
+    CompactEntry& packed = folding ? foldQueue.next() : opened;
+    MergeKey& key = folding ? foldQueue.nextKey() : openedKey;
+    // (The place held an earlier entry.)
+    packed.key = -1;
+    packed.removesFirst = false;
+    packed.hasValue = true;
+    packed.dead = false;
     if (layout != TableLayout::kNone && !lineKey.corrected) {
-      PackedLine line;
-      packLine(text, layout, false, &line);
-      std::memcpy(&packed.value, line.bytes.bytes, sizeof packed.value);
-      packed.toRead = line.toRead;
+      packed.toRead = packLine(text, layout, reinterpret_cast<char*>(&packed.value));
       packed.hash = lineKey.hash;
       packed.passes = lineKey.passes;
-      const std::size_t ownerLength = lineKey.owner.bytes[15];
-      if (ownerLength > MergeKey::kOwnerBytes ||
-          !makeMergeKey(std::string_view(reinterpret_cast<const char*>(lineKey.owner.bytes), ownerLength),
-                        byPilot ? lineKey.pilot : std::string_view(), &key))
+      if (lineKey.owner.bytes[15] > MergeKey::kOwnerBytes || (byPilot && lineKey.pilot.size() > MergeKey::kPilotBytes))
         return readInTurn();
+      makeMergeKey(lineKey.owner, byPilot ? lineKey.pilot : std::string_view(), &key);
     } else {
       if (layout != TableLayout::kNone) {
         readTableLine(text, layout, setup.context.corrections, &entry);
@@ -324,7 +330,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
         return readInTurn();
     }
     if (folding) {
-      if (!foldQueue.push(packed, key)) return readInTurn();
+      if (!foldQueue.push()) return readInTurn();
     } else {
       if (linesAtEnd && (packed.key = keyNumberOf(setup.keys, key, packed.hash)) < 0) return readInTurn();
       reading->opening.push_back(packed);
