@@ -177,7 +177,8 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
   return true;
 }
 
-void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred) {
+void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
+                 bool mergedInto) {
   *to = EntryTable();
   const std::size_t live = static_cast<std::size_t>(from.liveCount);
   to->slots.reserve(live);
@@ -205,15 +206,16 @@ void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable
       if (owner[15] != 0) entry.pilot.assign(reinterpret_cast<const char*>(dictionary.pilots[number].bytes), owner[15]);
       std::memcpy(line.bytes, &from.slots[i].value, sizeof line.bytes);
     }
-    deferred->keys.push_back(nameKeyOf(entry.owner));
     deferred->toRead.push_back(toRead);
     deferred->slotLines.push_back(line);
     deferred->ownerHeads.push_back(from.ownerHeads[i]);
+    if (!mergedInto) continue;
+    deferred->keys.push_back(nameKeyOf(entry.owner));
     insertName(to->index, from.hashes[i], static_cast<int32_t>(to->slots.size() - 1));
   }
   to->removed.assign(to->slots.size(), 0);
   to->liveCount = static_cast<int32_t>(to->slots.size());
-  deferred->keysHeld = true;
+  deferred->keysHeld = mergedInto;
   // Its memory too: the run's table now holds the entries.
   from = CompactTable();
 }

@@ -52,7 +52,9 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
 /// leaving `from` empty. Each table line still to be read goes into
 /// `*deferred` for its slot (whose entry holds the key's names, from
 /// `dictionary`, and nothing else yet), and `*deferred` holds the slots'
-/// keys.
-void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred);
+/// keys. A table into which nothing more is to be merged (`mergedInto`
+/// false) is left without its index and `*deferred` without the keys.
+void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
+                 bool mergedInto = true);
 
 }  // namespace piyomaru

@@ -200,9 +200,10 @@ struct ReadAheadTable {
   KeyDictionary keys;  ///< the merge keys of the files read ahead and of the compact table
 };
 
-// The run's table, for a file read in turn.
-EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
-  if (table.isCompact) unpackTable(table.compact, table.keys, &run.table, &run.deferred);
+// The run's table, for a file read in turn (or, not `mergedInto`, once every
+// file is merged).
+EntryTable& entryTableOf(RunState& run, ReadAheadTable& table, bool mergedInto = true) {
+  if (table.isCompact) unpackTable(table.compact, table.keys, &run.table, &run.deferred, mergedInto);
   table.isCompact = false;
   return run.table;
 }
@@ -351,7 +352,7 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
     }
   }
   // The readings' memory is given back before the run's table is built.
-  entryTableOf(run, table);
+  entryTableOf(run, table, false);
 }
 
 // The slots of a part of the entries' finishing: parts of fewer would cost
