@@ -398,6 +398,12 @@ constexpr auto kSpinTime = std::chrono::microseconds(200);
 
 // Looks for `ready()` until kSpinTime has gone by, giving way to any other
 // thread that could run meanwhile; true once it holds.
+// How long a worker that waits for a file to read sleeps before it looks
+// again. Waking it would cost the merging thread a system call per file, and,
+// with more threads than processors, its processor: the woken worker takes
+// it. A nap this short is short beside a file's reading.
+constexpr auto kNapTime = std::chrono::microseconds(100);
+
 template <typename Ready>
 bool spinFor(Ready ready) {
   if (ready()) return true;
@@ -434,10 +440,6 @@ ReadAheadPool::~ReadAheadPool() { stopWorkers(); }
 
 void ReadAheadPool::stopWorkers() {
   stop_.store(true);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-  }
-  workReady_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
@@ -460,12 +462,8 @@ void ReadAheadPool::work() {
       return task.has_value();
     };
     if (!spinFor(mayGoOn)) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      // Counted before the look under the lock: a release either sees this
-      // worker asleep or is seen by its look.
-      sleepingWorkers_.fetch_add(1);
-      workReady_.wait(lock, mayGoOn);
-      sleepingWorkers_.fetch_sub(1);
+      // Nobody wakes a worker: it naps and looks again.
+      while (!mayGoOn()) std::this_thread::sleep_for(kNapTime);
     }
     if (!task) return;  // stopped, or every task is taken
     readInto(*task, scratch);
@@ -497,15 +495,8 @@ FileReading& ReadAheadPool::reading(std::size_t i) {
 }
 
 void ReadAheadPool::release(std::size_t i) {
+  // One more task may be taken: a worker that waits finds it itself.
   merged_.store(i + 1);
-  // One more task may be taken: one sleeping worker is woken, if any sleeps;
-  // a worker that is looking finds it itself.
-  if (sleepingWorkers_.load() > 0) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-    }
-    workReady_.notify_one();
-  }
 }
 
 }  // namespace piyomaru

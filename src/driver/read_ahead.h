@@ -102,10 +102,12 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
 /// stops and joins the workers.
 ///
 /// A thread that has to wait (a worker for a slot, the merging thread for a
-/// reading) looks again for a short while before it sleeps, and a thread
-/// wakes another only when that one sleeps: waking a sleeping thread costs
-/// the waker a system call, and the merging thread, which every file passes
-/// through, can afford none per file.
+/// reading) looks again for a short while before it sleeps. A worker sleeps
+/// in short naps, looking again after each, and the merging thread, which
+/// every file passes through, wakes nobody: waking a thread costs the waker
+/// a system call, and with more threads than processors the woken thread
+/// may take the waker's processor. A worker wakes the merging thread only
+/// when that sleeps.
 class ReadAheadPool {
  public:
   /// Starts up to `workers` threads; fewer when the system gives fewer.
@@ -141,10 +143,8 @@ class ReadAheadPool {
   std::atomic<std::size_t> next_{0};    ///< the next task to be taken by a worker
   std::atomic<std::size_t> merged_{0};  ///< tasks released by the merging thread
   std::atomic<bool> stop_{false};
-  std::atomic<int> sleepingWorkers_{0};
   std::atomic<bool> mergerSleeping_{false};
-  std::mutex mutex_;                     ///< for the sleepers alone
-  std::condition_variable workReady_;    ///< a task may be taken, or stop
+  std::mutex mutex_;                     ///< for the merging thread asleep
   std::condition_variable readingDone_;  ///< a slot became ready
   std::vector<std::thread> threads_;
 };
