@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exit_status.h"
+#include "core/parallel_parts.h"
 #include "driver/messages.h"
 
 namespace piyomaru {
@@ -178,24 +179,23 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
 }
 
 void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
-                 bool mergedInto) {
+                 bool mergedInto, std::size_t threads) {
+  // The slots in use, in order.
+  std::vector<uint32_t> used;
+  used.reserve(static_cast<std::size_t>(from.liveCount));
+  for (std::size_t i = 0; i < from.slots.size(); ++i)
+    if (!from.removed[i]) used.push_back(static_cast<uint32_t>(i));
+  const std::size_t live = used.size();
   *to = EntryTable();
-  const std::size_t live = static_cast<std::size_t>(from.liveCount);
-  to->slots.reserve(live);
+  to->slots.resize(live);
   deferred->keys.clear();
-  deferred->keys.reserve(live);
-  deferred->toRead.clear();
-  deferred->toRead.reserve(live);
-  deferred->slotLines.clear();
-  deferred->slotLines.reserve(live);
-  deferred->ownerHeads.clear();
-  deferred->ownerHeads.reserve(live);
-  for (std::size_t i = 0; i < from.slots.size(); ++i) {
-    if (from.removed[i]) continue;
-    to->slots.emplace_back();
-    EntryRecord& entry = to->slots.back();
+  deferred->toRead.assign(live, 0);
+  deferred->slotLines.assign(live, DeferredLines::SlotLine{});
+  deferred->ownerHeads.assign(live, 0);
+  auto unpackSlot = [&](std::size_t at) {
+    const std::size_t i = used[at];
+    EntryRecord& entry = to->slots[at];
     const uint8_t toRead = from.toRead[i];
-    DeferredLines::SlotLine line{};
     if (toRead == 0) {
       unpackValue(from.slots[i].value, &entry);
     } else {
@@ -204,17 +204,28 @@ void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable
       const unsigned char* owner = dictionary.owners[number].bytes;
       entry.owner.assign(reinterpret_cast<const char*>(owner + 1), owner[0]);
       if (owner[15] != 0) entry.pilot.assign(reinterpret_cast<const char*>(dictionary.pilots[number].bytes), owner[15]);
-      std::memcpy(line.bytes, &from.slots[i].value, sizeof line.bytes);
+      std::memcpy(deferred->slotLines[at].bytes, &from.slots[i].value, sizeof(DeferredLines::SlotLine));
     }
-    deferred->toRead.push_back(toRead);
-    deferred->slotLines.push_back(line);
-    deferred->ownerHeads.push_back(from.ownerHeads[i]);
-    if (!mergedInto) continue;
-    deferred->keys.push_back(nameKeyOf(entry.owner));
-    insertName(to->index, from.hashes[i], static_cast<int32_t>(to->slots.size() - 1));
+    deferred->toRead[at] = toRead;
+    deferred->ownerHeads[at] = from.ownerHeads[i];
+  };
+  if (mergedInto) {
+    deferred->keys.reserve(live);
+    for (std::size_t at = 0; at < live; ++at) {
+      unpackSlot(at);
+      deferred->keys.push_back(nameKeyOf(to->slots[at].owner));
+      insertName(to->index, from.hashes[used[at]], static_cast<int32_t>(at));
+    }
+  } else {
+    // Each entry is made from its slot alone: in parts, side by side.
+    constexpr std::size_t kSlotsPerPart = 2048;
+    const std::size_t parts = std::max<std::size_t>(live / kSlotsPerPart, 1);
+    runInParts(threads, parts, [&](std::size_t part) {
+      for (std::size_t at = part * live / parts, end = (part + 1) * live / parts; at < end; ++at) unpackSlot(at);
+    });
   }
-  to->removed.assign(to->slots.size(), 0);
-  to->liveCount = static_cast<int32_t>(to->slots.size());
+  to->removed.assign(live, 0);
+  to->liveCount = static_cast<int32_t>(live);
   deferred->keysHeld = mergedInto;
   // Its memory too: the run's table now holds the entries.
   from = CompactTable();

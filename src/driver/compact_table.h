@@ -53,8 +53,9 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
 /// `*deferred` for its slot (whose entry holds the key's names, from
 /// `dictionary`, and nothing else yet), and `*deferred` holds the slots'
 /// keys. A table into which nothing more is to be merged (`mergedInto`
-/// false) is left without its index and `*deferred` without the keys.
+/// false) is left without its index and `*deferred` without the keys, and
+/// its entries are made in parts on up to `threads` threads.
 void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
-                 bool mergedInto = true);
+                 bool mergedInto = true, std::size_t threads = 1);
 
 }  // namespace piyomaru

@@ -128,6 +128,33 @@ TEST(CompactTable, UnpackedEntriesAreFoundByTheirKeys) {
   }
 }
 
+// Unpacked once nothing more is merged into it, a table of many entries is
+// made in parts on several threads, and holds the same entries in the same
+// order as one unpacked to be merged into.
+TEST(CompactTable, UnpackedInPartsLikeWhole) {
+  std::mt19937 random(7);
+  EntryTable table;
+  for (int i = 0; i < 12000; ++i) {
+    EntryRecord e = randomEntry(random, 20000);
+    mergeEntry(table, e, mergeKeyHash(e, false), e.bouts >= 5, false);
+  }
+  std::vector<std::string> results[2];
+  for (const bool inParts : {false, true}) {
+    EntryTable from = table;
+    CompactTable compact;
+    KeyDictionary keys;
+    DeferredLines noLines;
+    ASSERT_TRUE(packTable(from, noLines, &compact, false, keys));
+    EntryTable unpacked;
+    unpackTable(compact, keys, &unpacked, &noLines, !inParts, inParts ? 4 : 1);
+    EXPECT_EQ(noLines.toRead.size(), unpacked.slots.size());
+    results[inParts] = contents(unpacked);
+  }
+  EXPECT_GT(results[1].size(), 8000u);
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_EQ(results[0], contents(table));
+}
+
 // The most entries a file may append counts a key's first entry that passes
 // and each that passes after one that failed.
 TEST(FoldedEntries, CountTheEntriesThatMayAppend) {

@@ -203,7 +203,8 @@ struct ReadAheadTable {
 // The run's table, for a file read in turn (or, not `mergedInto`, once every
 // file is merged).
 EntryTable& entryTableOf(RunState& run, ReadAheadTable& table, bool mergedInto = true) {
-  if (table.isCompact) unpackTable(table.compact, table.keys, &run.table, &run.deferred, mergedInto);
+  if (table.isCompact)
+    unpackTable(table.compact, table.keys, &run.table, &run.deferred, mergedInto, static_cast<std::size_t>(run.jobs));
   table.isCompact = false;
   return run.table;
 }
