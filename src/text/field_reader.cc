@@ -27,25 +27,46 @@ constexpr std::array<FieldByte, 256> buildFieldBytes() {
 constexpr std::array<FieldByte, 256> kFieldBytes = buildFieldBytes();
 
 // Reads one field into `text` (cleared first). Shared by readField and
-// readFields, so that a run of fields reuses one buffer.
+// readFields, so that a run of fields reuses one buffer. The field is read
+// straight from the stream's buffer, its bytes appended in runs.
 void readFieldInto(TextStream& stream, std::string& text) {
   text.clear();
   bool inQuotes = false;
   bool afterLead = false;
   bool cut = false;  // a NUL was met: the text ends there, the field goes on
-  for (int c; (c = stream.getByte()) >= 0;) {
-    const char byte = static_cast<char>(c);
-    if (afterLead) {
-      // The second byte of a double-byte character is never a delimiter.
-      afterLead = false;
-    } else {
-      const FieldByte kind = kFieldBytes[static_cast<unsigned char>(c)];
-      afterLead = kind == kLead;
-      if (kind == kQuote) inQuotes = !inQuotes;
-      if (kind == kDelimiter && !inQuotes) return;
+  for (std::string_view bytes; !(bytes = stream.buffered()).empty();) {
+    std::size_t from = 0;  // the bytes from here on are the text's, unless cut
+    auto appendUpTo = [&](std::size_t i) {
+      if (!cut) text.append(bytes.data() + from, i - from);
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char byte = bytes[i];
+      // The CR of a CR LF is part of the line end, which its LF stands for.
+      if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        appendUpTo(i);
+        from = i + 1;
+        continue;
+      }
+      if (afterLead) {
+        // The second byte of a double-byte character is never a delimiter.
+        afterLead = false;
+      } else {
+        const FieldByte kind = kFieldBytes[static_cast<unsigned char>(byte)];
+        afterLead = kind == kLead;
+        if (kind == kQuote) inQuotes = !inQuotes;
+        if (kind == kDelimiter && !inQuotes) {
+          appendUpTo(i);
+          stream.consume(i + 1);
+          return;
+        }
+      }
+      if (byte == '\0') {
+        appendUpTo(i);
+        cut = true;
+      }
     }
-    if (byte == '\0') cut = true;
-    if (!cut) text.push_back(byte);
+    appendUpTo(bytes.size());
+    stream.consume(bytes.size());
   }
 }
 

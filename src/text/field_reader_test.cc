@@ -38,6 +38,7 @@ TEST(ReadFieldTest, FieldSyntax) {
       {"end of file completes", "ab,cd", {"ab", "cd"}},
       {"lead byte before comma", "\x83,a,b\n", {"\x83,a", "b"}},
       {"lead byte before line end", "\xE0\nx,y\n", {"\xE0\nx", "y"}},
+      {"lead byte before a CR LF", "\xE0\r\nx,y\r\n", {"\xE0\nx", "y"}},
       {"lead byte before quote", "\x9F\"a,b\n", {"\x9F\"a", "b"}},
       {"lead byte at end of file", "a,\xFC", {"a", "\xFC"}},
       {"no lead bytes", "\x80,\xA0,\xB1,\xDF,\xFD\n", {"\x80", "\xA0", "\xB1", "\xDF", "\xFD"}},
