@@ -83,14 +83,23 @@ __attribute__((target("avx2"))) wide_scan::BlockMasks masksAvx2(const char* p) {
           bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))), bits(leads)};
 }
 
+// One block of 64 bytes from two halves of 32: the work on a block's masks
+// (its second bytes, the parity of its quotes, its field ends) costs no
+// more for 64 bytes than for 32.
+__attribute__((target("avx2"))) wide_scan::BlockMasks masks64Avx2(const char* p) {
+  const wide_scan::BlockMasks low = masksAvx2(p), high = masksAvx2(p + 32);
+  return {low.quotes | high.quotes << 32, low.ends | high.ends << 32, low.crs | high.crs << 32,
+          low.leads | high.leads << 32};
+}
+
 __attribute__((target("avx2"))) std::size_t skipFieldBlocksAvx2(const char* p, std::size_t n, int* count,
                                                                 bool* inQuotes, std::size_t* walkTo) {
-  constexpr unsigned kWidth = 32;
+  constexpr unsigned kWidth = 64;
   std::size_t pos = 0;
   bool carry = false;
   for (; pos + kWidth <= n; pos += kWidth) {
     std::size_t endAt, hazard;
-    if (!wide_scan::takeBlock(masksAvx2(p + pos), kWidth, &carry, count, inQuotes, &endAt, &hazard)) {
+    if (!wide_scan::takeBlock(masks64Avx2(p + pos), kWidth, &carry, count, inQuotes, &endAt, &hazard)) {
       *walkTo = pos + hazard;
       return wide_scan::characterStart(pos, carry);
     }
@@ -104,7 +113,7 @@ __attribute__((target("avx2"))) std::size_t skipFieldBlocksAvx2(const char* p, s
 constexpr ByteScanner kPortable{ScanLevel::kPortable, portable_scan::lineEndOrNul, portable_scan::skipFieldBlocks,
                                 portable_scan::kFieldBlock};
 constexpr ByteScanner kSse2{ScanLevel::kSse2, lineEndOrNulSse2, skipFieldBlocksSse2, 16};
-constexpr ByteScanner kAvx2{ScanLevel::kAvx2, lineEndOrNulAvx2, skipFieldBlocksAvx2, 32};
+constexpr ByteScanner kAvx2{ScanLevel::kAvx2, lineEndOrNulAvx2, skipFieldBlocksAvx2, 64};
 
 bool hasAvx2() {
   __builtin_cpu_init();

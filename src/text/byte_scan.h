@@ -13,7 +13,7 @@
 namespace piyomaru {
 
 /// How wide a scan goes: eight bytes at a time in portable code, 16 with
-/// SSE2, 32 with AVX2.
+/// SSE2, 32 with AVX2 (whose field skipper takes blocks of two 32 bytes).
 enum class ScanLevel { kPortable, kSse2, kAvx2 };
 
 /// The scans of one level.
