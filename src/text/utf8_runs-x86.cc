@@ -189,7 +189,7 @@ constexpr std::size_t kGroupChars = kGroupWindows * kMostWindowChars + 32;  // a
 // included). Its characters' code points go to `codePoints`; `claimed`
 // becomes the next window's.
 __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2"), always_inline)) inline bool
-layWindow(__m512i v, uint64_t& claimed, LaidWindow& laid, uint16_t* codePoints) {
+layWindow(__m512i v, uint64_t& claimed, LaidWindow& laid, uint32_t* codePoints) {
   constexpr uint64_t kOwnStarts = (uint64_t{1} << kWindowStep) - 1;
   const uint64_t high =
       _mm512_movepi8_mask(v) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kRunCtrlZ)));
@@ -208,11 +208,9 @@ layWindow(__m512i v, uint64_t& claimed, LaidWindow& laid, uint16_t* codePoints) 
   const __m512i triples = _mm512_maskz_compress_epi8(leads | seconds | thirds, v);
   // All 16 lanes are stored: those past the window's characters are written
   // over by the next window's, or left unread.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(codePoints),
-                      _mm512_maskz_cvtepi32_epi16(0xFFFF, codePointsOf(triples, 0)));
+  _mm512_storeu_si512(codePoints, codePointsOf(triples, 0));
   if (count > 16) [[unlikely]]
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codePoints + 16),
-                        _mm512_maskz_cvtepi32_epi16(0xFFFF, codePointsOf(triples, 16)));
+    _mm512_storeu_si512(codePoints + 16, codePointsOf(triples, 16));
   const uint64_t kept = taken & ~thirds;
   const uint64_t laidLeads = _pext_u64(leads, kept);
   laid = {kept, laidLeads | laidLeads << 1, count};
@@ -229,7 +227,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi
   LaidWindow laid[kGroupWindows];
   // Lanes past the characters are gathered and loaded too: they must hold
   // code points, and are never used.
-  uint16_t codePoints[kGroupChars] = {};
+  uint32_t codePoints[kGroupChars] = {};
   uint16_t forms[kGroupChars] = {};
   const __m512i none = _mm512_set1_epi16(static_cast<short>(kNoRunForm));
   // A window's loads and stores stay within `limit`; the rest goes 32 bytes
@@ -252,8 +250,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi
       claims[windows] = claimed;
     }
     for (std::size_t k = 0; k < chars; k += 16) {
-      const __m512i indices =
-          _mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codePoints + k)));
+      const __m512i indices = _mm512_loadu_si512(codePoints + k);
       const __m512i found = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, indices, tables.threeByteForms, 2);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(forms + k), _mm512_maskz_cvtepi32_epi16(0xFFFF, found));
     }
