@@ -75,45 +75,49 @@ struct DeferredLines {
   FitCache fits;  ///< over-long names fitted before
 };
 
-/// What the merge of a table line needs before the rest of it is read: the
-/// owner's key as the entry holds it (trimmed with --trim-names), the pilot
-/// where the merge or the filters read it, the merge key's hash, the
-/// filters' word, and whether its owner may have corrections (a wide
-/// line's). `pilot` views the line or `names`.
-struct LineKey {
-  NameKey owner;
-  std::string_view pilot;
-  uint32_t hash = 0;
-  bool passes = false;
-  bool corrected = false;
+/// What the reading of a line's key depends on, fixed for a run: taken
+/// once, before the lines.
+struct LineKeyOptions {
+  explicit LineKeyOptions(const Settings& s)
+      : byPilot(s.mergeByPilot), withPilot(s.mergeByPilot || s.pilotRequired), trimNames(s.trimNames) {}
+  bool byPilot;    ///< the pilot is part of the merge key
+  bool withPilot;  ///< the merge or the filters read the pilot
+  bool trimNames;
 };
 
-/// Reads the key of a table line of `layout` (inline: every table line of
-/// every file goes through it).
-inline LineKey readLineKey(std::string_view line, TableLayout layout, const Settings& s,
-                           const CorrectionIndex& corrections, KeyNames* names) {
-  const bool byPilot = s.mergeByPilot;
-  const bool withPilot = byPilot || s.pilotRequired;
-  LineKey key;
+/// Reads what the merge of a table line of `layout` needs before the rest of
+/// it is read, and hands it to `keep(owner, pilot, hash, passes, corrected)`:
+/// the owner's key as the entry holds it (trimmed with --trim-names), the
+/// pilot where the merge or the filters read it (a view of the line or of
+/// `names`), the merge key's hash, the word of the filters of `s`, and
+/// whether its owner may have corrections (a wide line's). (Inline, with the
+/// values handed on as they are: every table line of every file goes
+/// through it.)
+template <typename Keep>
+inline void readLineKey(std::string_view line, TableLayout layout, LineKeyOptions options, const Settings& s,
+                        const CorrectionIndex& corrections, KeyNames* names, Keep keep) {
+  NameKey owner;
   int16_t bouts;
-  if (!s.trimNames) {
-    const TableLineOwner owner = readTableLineOwner(line, layout, corrections, names);
-    key.owner = owner.owner;
-    bouts = owner.bouts;
-    key.corrected = owner.corrected;
-    if (withPilot) key.pilot = readTableLinePilot(line, layout, names);
+  bool corrected;
+  std::string_view pilot;
+  if (!options.trimNames) {
+    const TableLineOwner key = readTableLineOwner(line, layout, corrections, names);
+    owner = key.owner;
+    bouts = key.bouts;
+    corrected = key.corrected;
+    if (options.withPilot) pilot = readTableLinePilot(line, layout, names);
   } else {
-    const TableLineKey read = readTableLineKey(line, layout, corrections, withPilot, names);
-    key.owner = nameKeyOf(trimTrailingBlanks(read.owner));
-    key.pilot = trimTrailingBlanks(read.pilot);
-    bouts = read.bouts;
+    const TableLineKey key = readTableLineKey(line, layout, corrections, options.withPilot, names);
+    owner = nameKeyOf(trimTrailingBlanks(key.owner));
+    pilot = trimTrailingBlanks(key.pilot);
+    bouts = key.bouts;
     // Any wide line may have corrections, as far as this reading knows.
-    key.corrected = layout == TableLayout::kWide;
+    corrected = layout == TableLayout::kWide;
   }
-  key.passes = filterFailure(bouts, key.pilot, s) == FilterFailure::kNone;
-  const uint32_t ownerHash = hashNameKey(key.owner);
-  key.hash = byPilot ? hashName(key.pilot, ownerHash) : ownerHash;
-  return key;
+  const bool passes = filterFailure(bouts, pilot, s) == FilterFailure::kNone;
+  const uint32_t ownerHash = hashNameKey(owner);
+  const uint32_t hash = options.byPilot ? hashName(pilot, ownerHash) : ownerHash;
+  keep(owner, pilot, hash, passes, corrected);
 }
 
 /// Packs `line`, a table line of `layout` whose owner has no corrections,

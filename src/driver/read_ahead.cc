@@ -242,6 +242,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   // still current then. Its key is numbered as it is read, since its names
   // are not kept.
   const bool linesAtEnd = setup.scoresAtEnd;
+  const LineKeyOptions keyOptions(settings);
   FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr, recordOfKey);
 
   EntryParserState& state = reading->finalState;
@@ -282,11 +283,20 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
     if (!stream.readPiece(&piece, &textLength)) break;
     const std::string_view text = piece.substr(0, textLength);
     const TableLayout layout = linesAtEnd ? tableLayoutOf(text) : TableLayout::kNone;
-    LineKey lineKey;
+    struct {
+      NameKey owner;
+      std::string_view pilot;
+      uint32_t hash = 0;
+      bool passes = false;
+      bool corrected = false;
+    } lineKey;
     if (layout != TableLayout::kNone) {
       // A table line ends any quoted entry under way; that entry is lost.
       if (state.quotedState != QuotedState::kNoEntry) abandonQuotedEntry(state);
-      lineKey = readLineKey(text, layout, settings, setup.context.corrections, &names);
+      readLineKey(text, layout, keyOptions, settings, setup.context.corrections, &names,
+                  [&](const NameKey& owner, std::string_view pilot, uint32_t hash, bool passes, bool corrected) {
+                    lineKey = {owner, pilot, hash, passes, corrected};
+                  });
     }
     // A line whose owner may have corrections (few have) is read whole: its
     // record has no room for the owner's first bytes that its reading needs.

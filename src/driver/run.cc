@@ -60,10 +60,13 @@ void readEntriesByKey(RunState& run, TextStream& stream, const ParseContext& con
   // changes the table beside it, lets go of them.
   if (!deferred.keysHeld) holdKeys(deferred, table);
   KeyNames& names = run.keyNames;
-  auto tableLine = [&](std::string_view line, TableLayout layout) {
+  const LineKeyOptions options(s);
+  auto tableLine = [&, options](std::string_view line, TableLayout layout) {
     nextLine(deferred, line, layout);
-    const LineKey key = readLineKey(line, layout, s, context.corrections, &names);
-    keepLine(deferred, table, key.owner, key.pilot, key.hash, key.passes, key.corrected, byPilot);
+    readLineKey(line, layout, options, s, context.corrections, &names,
+                [&](const NameKey& owner, std::string_view pilot, uint32_t hash, bool passes, bool corrected) {
+                  keepLine(deferred, table, owner, pilot, hash, passes, corrected, byPilot);
+                });
   };
   auto built = [&](EntryRecord& entry) {
     mergeKeptLines(deferred, table, byPilot);
