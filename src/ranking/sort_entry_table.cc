@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include "ranking/compare_entries.h"
@@ -112,9 +113,10 @@ void sortByNumber(std::vector<KeyedEntry>& keyed, int bits) {
   uint32_t counts[kMaxPasses][256] = {};
   for (const KeyedEntry& e : keyed)
     for (int d = 0; d < passes; ++d) ++counts[d][(e.key >> (8 * d)) & 0xFF];
-  std::vector<KeyedEntry> other(n);
+  // Every pass writes all of it before it is read: it needs no zeroing.
+  const std::unique_ptr<KeyedEntry[]> other(new KeyedEntry[n]);
   KeyedEntry* from = keyed.data();
-  KeyedEntry* to = other.data();
+  KeyedEntry* to = other.get();
   for (int d = 0; d < passes; ++d) {
     uint32_t* count = counts[d];
     const int shift = 8 * d;
@@ -194,8 +196,9 @@ void sortEntryTable(std::vector<EntryRecord*>& entries, std::string_view sortKey
     // The leading integer keys are compared as one number held beside the
     // entry; the entry itself is read only for the keys after them, when
     // that number ties. Every pair compares as it does key by key.
-    std::vector<KeyedEntry> keyed(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) keyed[i] = KeyedEntry{packValue(*entries[i], packed), entries[i]};
+    std::vector<KeyedEntry> keyed;
+    keyed.reserve(entries.size());
+    for (EntryRecord* entry : entries) keyed.push_back(KeyedEntry{packValue(*entry, packed), entry});
     const auto rest = keys.begin() + static_cast<std::ptrdiff_t>(packed.fields.size());
     // When every key is packed, the numbers alone give the order: counted,
     // not compared.
