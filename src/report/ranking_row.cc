@@ -294,9 +294,10 @@ void printRankingRow(OutputStream& out, Layout layout, RankColumn rankColumn, co
 
 namespace {
 
-// Below this many rows one thread builds the table faster than several
-// start.
-constexpr std::size_t kRowsPerPart = 2048;
+// The rows of a part built by a thread: parts of fewer would cost more to
+// hand over than to build, and below twice as many rows one thread builds
+// the table faster than several start.
+constexpr std::size_t kRowsPerPart = 1024;
 
 // Rows are built this many at a time into one piece of text, and written
 // to the stream as one.
@@ -343,8 +344,8 @@ void formatRows(Layout layout, RankColumn rankColumn, const std::vector<EntryRec
 void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
                       const std::vector<EntryRecord*>& entries, int threads) {
   const std::size_t n = entries.size();
-  const std::size_t parts = std::min(static_cast<std::size_t>(threads < 1 ? 1 : threads), n / kRowsPerPart);
-  if (parts <= 1) {
+  const std::size_t parts = n / kRowsPerPart;
+  if (threads <= 1 || parts <= 1) {
     char chunk[kRowsPerChunk * kMaxRowBytes];
     for (std::size_t i = 0; i < n;) {
       char* p = putRows(chunk, layout, rankColumn, entries, i, n);
@@ -357,7 +358,7 @@ void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
   // memory) fails the table before any of it is written.
   std::vector<std::string> texts(parts);
   auto bounds = [&](std::size_t part) { return part * n / parts; };
-  runInParts(parts, [&](std::size_t part) {
+  runInParts(static_cast<std::size_t>(threads), parts, [&](std::size_t part) {
     formatRows(layout, rankColumn, entries, bounds(part), bounds(part + 1), &texts[part]);
   });
   for (std::size_t part = 0; part < parts; ++part) {
