@@ -5,11 +5,6 @@
 namespace piyomaru {
 
 void holdKeys(DeferredLines& deferred, const EntryTable& table) {
-  // Room for a slot of every entry a ranking holds, as the table has.
-  deferred.keys.reserve(kMaxEntries);
-  deferred.toRead.reserve(kMaxEntries);
-  deferred.slotLines.reserve(kMaxEntries);
-  deferred.ownerHeads.reserve(kMaxEntries);
   deferred.keys.resize(table.slots.size());
   for (std::size_t i = 0; i < table.slots.size(); ++i) deferred.keys[i] = nameKeyOf(table.slots[i].owner);
   deferred.toRead.assign(table.slots.size(), 0);

@@ -404,11 +404,6 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   if (run.jobs > 1 && !run.settings.check) {
     readResultFilesAhead(run, fileArgs, context, queue);
   } else {
-    // Room for the most entries a ranking holds: the system gives memory to
-    // the slots only as they are used, and the table never grows by moving
-    // its entries, which would copy them all and touch twice the memory.
-    run.table.slots.reserve(kMaxEntries);
-    run.table.removed.reserve(kMaxEntries);
     for (const std::string& arg : fileArgs) {
       const ResultFileMatches matches = findMatchingFiles(run.io.fileSystem, arg);
       // A name that names no file is as lost as a file that does not open; a
