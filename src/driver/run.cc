@@ -375,11 +375,15 @@ void finishEntries(RunState& run, const ParseContext& context) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
   const std::size_t n = table.slots.size();
-  const std::size_t parts = run.jobs > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
   auto trim = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
   };
-  runInParts(static_cast<std::size_t>(run.jobs), parts, [&](std::size_t part) {
+  // Past eight workers the run's threads share one heap (see
+  // readResultFilesAhead), on whose lock the names' allocations of several
+  // threads would queue: the calling thread alone finishes sooner then.
+  const std::size_t threads = run.jobs > 8 ? 1 : static_cast<std::size_t>(run.jobs);
+  const std::size_t parts = threads > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
+  runInParts(threads, parts, [&](std::size_t part) {
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;
     const std::size_t end = (part + 1) * n / parts;
