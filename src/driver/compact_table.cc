@@ -201,9 +201,9 @@ void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable
     } else {
       // The key's names are the entry's; the rest is read from its line.
       const auto number = static_cast<std::size_t>(from.keys[i]);
-      const unsigned char* owner = dictionary.owners[number].bytes;
-      entry.owner.assign(reinterpret_cast<const char*>(owner + 1), owner[0]);
-      if (owner[15] != 0) entry.pilot.assign(reinterpret_cast<const char*>(dictionary.pilots[number].bytes), owner[15]);
+      entry.owner.assign(ownerOfKey(dictionary, number));
+      const std::string_view pilot = pilotOfKey(dictionary, number);
+      if (!pilot.empty()) entry.pilot.assign(pilot);
       std::memcpy(deferred->slotLines[at].bytes, &from.slots[i].value, sizeof(DeferredLines::SlotLine));
     }
     deferred->toRead[at] = toRead;

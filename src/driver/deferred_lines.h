@@ -120,9 +120,10 @@ inline void readLineKey(std::string_view line, TableLayout layout, LineKeyOption
   keep(owner, pilot, hash, passes, corrected);
 }
 
-/// Packs `line`, a table line of `layout` whose owner has no corrections,
-/// as its slot will keep it until it is read: its slot line into the 64
-/// bytes at `slotLine`; gives what is to be read of it (never 0).
+/// Packs `line`, a table line of `layout`, as its slot will keep it until
+/// it is read: its slot line into the 64 bytes at `slotLine`; gives what is
+/// to be read of it (never 0), but for the mark of an owner that may have
+/// corrections, whose first bytes the caller keeps beside it.
 inline uint8_t packLine(std::string_view line, TableLayout layout, char* slotLine) {
   constexpr std::size_t kFirst = DeferredLines::kFirstSlotColumn;
   // Columns a short line lacks are never read: blank, so that every line
@@ -150,10 +151,8 @@ KeyMerge mergeByKey(DeferredLines& deferred, EntryTable& table, const NameKey& p
 
 /// Makes `line` the value of `slot`, to be read when the entries are needed.
 inline void takeAsValue(DeferredLines& deferred, std::size_t slot, const DeferredLines::Line& line) {
-  std::memcpy(deferred.slotLines[slot].bytes, line.bytes + DeferredLines::kFirstSlotColumn, 64);
-  uint8_t toRead = static_cast<uint8_t>(line.layout);
-  if (line.layout == TableLayout::kStandard && line.bytes[1] == '\x8E' && line.bytes[2] == '\x80')
-    toRead |= DeferredLines::kPilotDead;
+  uint8_t toRead = packLine(std::string_view(line.bytes, DeferredLines::kLineBytes), line.layout,
+                            deferred.slotLines[slot].bytes);
   if (line.corrected) {
     toRead |= DeferredLines::kCorrected;
     std::memcpy(&deferred.ownerHeads[slot], line.bytes + 5, 4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct EntryTable {
 
   /// The index of the last entry; -1 while the table is empty.
   int32_t lastIndex() const { return liveCount - 1; }
+  /// True when `slot` holds an entry (its entry was not removed).
+  bool isLive(std::size_t slot) const { return slot >= removed.size() || !removed[slot]; }
 };
 
 /// Why an entry fails the bout bounds (L, G) or the pilot filter (K).

@@ -83,4 +83,17 @@ inline int32_t peekKeyNumber(const KeyDictionary& dictionary, uint32_t hash) {
 /// the dictionary is full.
 int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash);
 
+/// The owner of the key numbered `number`, as the key holds it.
+inline std::string_view ownerOfKey(const KeyDictionary& dictionary, std::size_t number) {
+  const unsigned char* half = dictionary.owners[number].bytes;
+  return std::string_view(reinterpret_cast<const char*>(half + 1), half[0]);
+}
+
+/// The pilot of the key numbered `number` (empty for a key of the owner alone).
+inline std::string_view pilotOfKey(const KeyDictionary& dictionary, std::size_t number) {
+  const std::size_t length = dictionary.owners[number].bytes[15];
+  if (length == 0) return std::string_view();
+  return std::string_view(reinterpret_cast<const char*>(dictionary.pilots[number].bytes), length);
+}
+
 }  // namespace piyomaru

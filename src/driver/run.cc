@@ -394,7 +394,7 @@ void finishEntries(RunState& run, const ParseContext& context) {
       EntryRecord* live[kSlotsPerStretch];
       std::size_t count = 0;
       for (std::size_t slot = begin; slot < stretchEnd; ++slot)
-        if (slot >= table.removed.size() || !table.removed[slot]) live[count++] = &table.slots[slot];
+        if (table.isLive(slot)) live[count++] = &table.slots[slot];
       fillDerivedFigures(live, count, run.formula, s.baseCredits);
     }
   });
@@ -524,7 +524,7 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   std::vector<EntryRecord*> entries;
   entries.reserve(static_cast<std::size_t>(run.table.liveCount));
   for (std::size_t slot = 0; slot < run.table.slots.size(); ++slot)
-    if (slot >= run.table.removed.size() || !run.table.removed[slot]) entries.push_back(&run.table.slots[slot]);
+    if (run.table.isLive(slot)) entries.push_back(&run.table.slots[slot]);
   checkFinalTable(run, entries);
   if (run.settings.sortKeys) {
     printMessage(run.io.err, true, kMsgSorting);
