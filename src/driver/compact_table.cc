@@ -179,7 +179,7 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
 }
 
 void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
-                 bool mergedInto, std::size_t threads) {
+                 bool mergedInto, std::size_t threads, ThreadCrew* crew) {
   // The slots in use, in order.
   std::vector<uint32_t> used;
   used.reserve(static_cast<std::size_t>(from.liveCount));
@@ -220,7 +220,7 @@ void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable
     // Each entry is made from its slot alone: in parts, side by side.
     constexpr std::size_t kSlotsPerPart = 2048;
     const std::size_t parts = std::max<std::size_t>(live / kSlotsPerPart, 1);
-    runInParts(threads, parts, [&](std::size_t part) {
+    runInParts(crew, threads, parts, [&](std::size_t part) {
       for (std::size_t at = part * live / parts, end = (part + 1) * live / parts; at < end; ++at) unpackSlot(at);
     });
   }

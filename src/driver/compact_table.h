@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/thread_crew.h"
 #include "driver/deferred_lines.h"
 #include "driver/entry_table.h"
 #include "driver/folded_entries.h"
@@ -54,8 +55,9 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
 /// `dictionary`, and nothing else yet), and `*deferred` holds the slots'
 /// keys. A table into which nothing more is to be merged (`mergedInto`
 /// false) is left without its index and `*deferred` without the keys, and
-/// its entries are made in parts on up to `threads` threads.
+/// its entries are made in parts on up to `threads` threads (the calling
+/// one and threads of `crew`, when there is one).
 void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
-                 bool mergedInto = true, std::size_t threads = 1);
+                 bool mergedInto = true, std::size_t threads = 1, ThreadCrew* crew = nullptr);
 
 }  // namespace piyomaru

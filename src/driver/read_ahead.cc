@@ -1,11 +1,9 @@
 #include "driver/read_ahead.h"
 
-#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "driver/deferred_lines.h"
@@ -398,60 +396,22 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
   }
 }
 
-namespace {
-
-// How long a waiting thread keeps looking before it sleeps: about as long as
-// the merge of one file, so that a thread whose wait ends with the next
-// merge wakes by itself, and one that waits for a whole reading sleeps
-// instead of taking processor time from the threads that read.
-constexpr auto kSpinTime = std::chrono::microseconds(200);
-
-// Looks for `ready()` until kSpinTime has gone by, giving way to any other
-// thread that could run meanwhile; true once it holds.
-// How long a worker that waits for a file to read sleeps before it looks
-// again. Waking it would cost the merging thread a system call per file, and,
-// with more threads than processors, its processor: the woken worker takes
-// it. A nap this short is short beside a file's reading.
-constexpr auto kNapTime = std::chrono::microseconds(100);
-
-template <typename Ready>
-bool spinFor(Ready ready) {
-  if (ready()) return true;
-  const auto start = std::chrono::steady_clock::now();
-  for (unsigned round = 1;; ++round) {
-    std::this_thread::yield();
-    if (ready()) return true;
-    if (round % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinTime) return false;
-  }
-}
-
-}  // namespace
-
-ReadAheadPool::ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, int workers,
-                             std::size_t window)
+ReadAheadPool::ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, ThreadCrew& crew,
+                             int workers, std::size_t window)
     : setup_(setup),
       tasks_(tasks),
       window_(window),
       slots_(window),
-      slotTask_(std::make_unique<std::atomic<std::size_t>[]>(window)) {
+      slotTask_(std::make_unique<std::atomic<std::size_t>[]>(window)),
+      crew_(crew) {
   for (std::size_t i = 0; i < window; ++i) slotTask_[i].store(std::numeric_limits<std::size_t>::max());
-  threads_.reserve(static_cast<std::size_t>(workers));
-  try {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-  } catch (const std::system_error&) {
-    // The system gives no more threads: the ones it gave do the reading.
-  } catch (...) {
-    stopWorkers();
-    throw;
-  }
+  workers_ = crew_.start(static_cast<std::size_t>(workers), work_);
 }
 
-ReadAheadPool::~ReadAheadPool() { stopWorkers(); }
-
-void ReadAheadPool::stopWorkers() {
+ReadAheadPool::~ReadAheadPool() {
   stop_.store(true);
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
+  wakeAll(slotFree_);
+  crew_.finish();
 }
 
 std::optional<std::size_t> ReadAheadPool::takeTask() {
@@ -466,15 +426,13 @@ void ReadAheadPool::work() {
   ReaderScratch scratch;
   for (;;) {
     std::optional<std::size_t> task;
-    auto mayGoOn = [&] {
+    // A worker waits while the window is full, until the merge of a file
+    // frees a slot.
+    waitUntil(slotFree_, [&] {
       if (stop_.load() || next_.load() >= tasks_.size()) return true;
       task = takeTask();
       return task.has_value();
-    };
-    if (!spinFor(mayGoOn)) {
-      // Nobody wakes a worker: it naps and looks again.
-      while (!mayGoOn()) std::this_thread::sleep_for(kNapTime);
-    }
+    });
     if (!task) return;  // stopped, or every task is taken
     readInto(*task, scratch);
   }
@@ -484,29 +442,19 @@ void ReadAheadPool::readInto(std::size_t task, ReaderScratch& scratch) {
   const std::size_t slot = task % window_;
   readFileAhead(setup_, tasks_[task], stop_, &slots_[slot], scratch);
   slotTask_[slot].store(task);
-  if (mergerSleeping_.load()) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-    }
-    readingDone_.notify_one();  // the merging thread alone waits for readings
-  }
+  wakeOne(readingDone_);  // the merging thread alone waits for readings
 }
 
 FileReading& ReadAheadPool::reading(std::size_t i) {
   const std::size_t slot = i % window_;
-  auto ready = [&] { return slotTask_[slot].load() == i; };
-  if (!spinFor(ready)) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    mergerSleeping_.store(true);
-    readingDone_.wait(lock, ready);
-    mergerSleeping_.store(false);
-  }
+  waitUntil(readingDone_, [&] { return slotTask_[slot].load() == i; });
   return slots_[slot];
 }
 
 void ReadAheadPool::release(std::size_t i) {
-  // One more task may be taken: a worker that waits finds it itself.
+  // One more task may be taken.
   merged_.store(i + 1);
+  wakeOne(slotFree_);
 }
 
 }  // namespace piyomaru

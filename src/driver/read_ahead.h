@@ -1,16 +1,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/thread_crew.h"
+#include "core/wait_place.h"
 #include "driver/folded_entries.h"
 #include "driver/key_dictionary.h"
 #include "driver/settings.h"
@@ -99,26 +98,24 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
 /// `window` files beyond the one being merged. The merging thread takes
 /// each file's reading with `reading(i)` and hands it back with
 /// `release(i)`, in order (tasks read in turn included). Destroying the pool
-/// stops and joins the workers.
+/// stops the workers and waits for them.
 ///
 /// A thread that has to wait (a worker for a slot, the merging thread for a
-/// reading) looks again for a short while before it sleeps. A worker sleeps
-/// in short naps, looking again after each, and the merging thread, which
-/// every file passes through, wakes nobody: waking a thread costs the waker
-/// a system call, and with more threads than processors the woken thread
-/// may take the waker's processor. A worker wakes the merging thread only
-/// when that sleeps.
+/// reading) sleeps after a few looks, and the thread that ends its wait
+/// wakes it only when it sleeps: the merge of a file, which every file
+/// passes through, costs no system call while the workers keep up.
 class ReadAheadPool {
  public:
-  /// Starts up to `workers` threads; fewer when the system gives fewer.
-  ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, int workers,
+  /// Has up to `workers` threads of `crew` read; fewer when the system
+  /// gives fewer.
+  ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, ThreadCrew& crew, int workers,
                 std::size_t window);
   ~ReadAheadPool();
   ReadAheadPool(const ReadAheadPool&) = delete;
   ReadAheadPool& operator=(const ReadAheadPool&) = delete;
 
-  /// How many workers run; with none, nothing is read ahead.
-  std::size_t workers() const { return threads_.size(); }
+  /// How many workers read; with none, nothing is read ahead.
+  std::size_t workers() const { return workers_; }
   /// The reading of task `i`, once it is ready (a task read in turn has the
   /// outcome kInTurn at once).
   FileReading& reading(std::size_t i);
@@ -127,7 +124,6 @@ class ReadAheadPool {
 
  private:
   void work();
-  void stopWorkers();
   /// Reads task `task` into its slot and tells that it is ready.
   void readInto(std::size_t task, ReaderScratch& scratch);
   /// The next task a worker may take, or none (the window is full, or every
@@ -143,10 +139,14 @@ class ReadAheadPool {
   std::atomic<std::size_t> next_{0};    ///< the next task to be taken by a worker
   std::atomic<std::size_t> merged_{0};  ///< tasks released by the merging thread
   std::atomic<bool> stop_{false};
-  std::atomic<bool> mergerSleeping_{false};
-  std::mutex mutex_;                     ///< for the merging thread asleep
-  std::condition_variable readingDone_;  ///< a slot became ready
-  std::vector<std::thread> threads_;
+  WaitPlace slotFree_;     ///< where workers wait for a slot
+  WaitPlace readingDone_;  ///< where the merging thread waits for a reading
+  ThreadCrew& crew_;
+  struct {
+    ReadAheadPool* pool;
+    void operator()(std::size_t) const { pool->work(); }
+  } work_{this};
+  std::size_t workers_ = 0;
 };
 
 }  // namespace piyomaru

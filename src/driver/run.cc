@@ -207,7 +207,8 @@ struct ReadAheadTable {
 // file is merged).
 EntryTable& entryTableOf(RunState& run, ReadAheadTable& table, bool mergedInto = true) {
   if (table.isCompact)
-    unpackTable(table.compact, table.keys, &run.table, &run.deferred, mergedInto, static_cast<std::size_t>(run.jobs));
+    unpackTable(table.compact, table.keys, &run.table, &run.deferred, mergedInto, static_cast<std::size_t>(run.jobs),
+                &run.crew);
   table.isCompact = false;
   return run.table;
 }
@@ -340,7 +341,7 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   // own spares them the waits for a shared one.
   if (workers > 8) shareHeapAmongThreads();
   {
-    ReadAheadPool pool(setup, tasks, static_cast<int>(workers), window);
+    ReadAheadPool pool(setup, tasks, run.crew, static_cast<int>(workers), window);
     std::size_t t = 0;
     for (const ResultFileMatches& matches : named) {
       if (matches.problem == ResultFileMatches::Problem::kUnreadable)
@@ -383,7 +384,7 @@ void finishEntries(RunState& run, const ParseContext& context) {
   // threads would queue: the calling thread alone finishes sooner then.
   const std::size_t threads = run.jobs > 8 ? 1 : static_cast<std::size_t>(run.jobs);
   const std::size_t parts = threads > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
-  runInParts(threads, parts, [&](std::size_t part) {
+  runInParts(&run.crew, threads, parts, [&](std::size_t part) {
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;
     const std::size_t end = (part + 1) * n / parts;
@@ -468,7 +469,7 @@ void printTable(RunState& run, const std::vector<EntryRecord*>& entries) {
     printTableHeader(out, s.layout, hasSortKeys);
     printTableRule(out, s.layout);
   }
-  printRankingRows(out, s.layout, s.rankColumn, entries, run.jobs);
+  printRankingRows(out, s.layout, s.rankColumn, entries, run.jobs, &run.crew);
   if (s.printFrame) printTableRule(out, s.layout);
   checkStandardOutput(run, out);
 }

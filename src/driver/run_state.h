@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exit_status.h"
+#include "core/thread_crew.h"
 #include "driver/check_state.h"
 #include "driver/deferred_lines.h"
 #include "driver/entry_table.h"
@@ -31,6 +32,9 @@ struct RunState {
   DeferredLines deferred = {};         ///< table lines merged by key, read on later
   KeyNames keyNames = {};              ///< storage for the key names of the line being read
   ReadBlock readBlock = {};            ///< the block that the result files read in turn are read into
+  /// The threads of the run's phases that work on several. Last, so that
+  /// its threads end before anything they may have worked on goes.
+  ThreadCrew crew = {};
 };
 
 /// A file name or argument as a message quotes it: in code page 932.

@@ -342,7 +342,7 @@ void formatRows(Layout layout, RankColumn rankColumn, const std::vector<EntryRec
 }  // namespace
 
 void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
-                      const std::vector<EntryRecord*>& entries, int threads) {
+                      const std::vector<EntryRecord*>& entries, int threads, ThreadCrew* crew) {
   const std::size_t n = entries.size();
   const std::size_t parts = n / kRowsPerPart;
   if (threads <= 1 || parts <= 1) {
@@ -358,7 +358,7 @@ void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
   // memory) fails the table before any of it is written.
   std::vector<std::string> texts(parts);
   auto bounds = [&](std::size_t part) { return part * n / parts; };
-  runInParts(static_cast<std::size_t>(threads), parts, [&](std::size_t part) {
+  runInParts(crew, static_cast<std::size_t>(threads), parts, [&](std::size_t part) {
     formatRows(layout, rankColumn, entries, bounds(part), bounds(part + 1), &texts[part]);
   });
   for (std::size_t part = 0; part < parts; ++part) {

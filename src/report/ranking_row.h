@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/entry_record.h"
+#include "core/thread_crew.h"
 #include "platform/output_stream.h"
 #include "report/layout.h"
 
@@ -22,9 +23,10 @@ void printRankingRow(OutputStream& out, Layout layout, RankColumn rankColumn, co
 
 /// Writes the rows of `entries` to `out`, in order, stopping once `out`
 /// fails. With `threads` above 1 a long table's rows are built in parts by
-/// up to that many threads, all of them before the first is written; the
-/// bytes are the same.
+/// up to that many threads (the calling one and threads of `crew`, when
+/// there is one), all of them before the first is written; the bytes are
+/// the same.
 void printRankingRows(OutputStream& out, Layout layout, RankColumn rankColumn,
-                      const std::vector<EntryRecord*>& entries, int threads);
+                      const std::vector<EntryRecord*>& entries, int threads, ThreadCrew* crew = nullptr);
 
 }  // namespace piyomaru
