@@ -101,33 +101,26 @@ void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes) {
   appendSlot(table, entry, entry.key, entry.hash);
 }
 
-void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table) {
+void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table, std::size_t keyCount) {
   const std::vector<CompactEntry>& records = folded.records;
   const std::size_t n = records.size();
-  // The records are read far ahead (another thread wrote them, so they
-  // come from its cache), the index cell of a record some records ahead is
-  // fetched into the cache, then the slot it points at, so that the merge
-  // itself rarely waits for memory.
-  constexpr std::size_t kRecordLead = 32, kCellLead = 16, kSlotLead = 8;
+  // Every key of the file has its cell in `slotOf` (a small array, in the
+  // cache after the first files): looked up without a bound.
+  if (table.slotOf.size() < keyCount) table.slotOf.resize(keyCount, -1);
+  // The slot of a record some records ahead is fetched into the cache, so
+  // that the merge itself rarely waits for memory. (The records are read in
+  // order, and the processor fetches them ahead by itself.)
+  constexpr std::size_t kSlotLead = 8;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kRecordLead < n) {
-      const char* ahead = reinterpret_cast<const char*>(&records[i + kRecordLead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(CompactEntry) - 1);
-    }
-    if (i + kCellLead < n) {
-      const std::size_t k = static_cast<std::size_t>(records[i + kCellLead].key);
-      if (k < table.slotOf.size()) __builtin_prefetch(table.slotOf.data() + k);
-    }
     if (i + kSlotLead < n) {
-      const int32_t slot = slotOfKey(table, records[i + kSlotLead].key);
+      const int32_t slot = table.slotOf[static_cast<std::size_t>(records[i + kSlotLead].key)];
       if (slot >= 0) __builtin_prefetch(&table.slots[static_cast<std::size_t>(slot)], 1);
     }
     const CompactEntry& record = records[i];
     if (record.dead) continue;
     if (!record.removesFirst && record.hasValue) {
       // Most records replace the entry of their key in its place.
-      const int32_t slot = slotOfKey(table, record.key);
+      const int32_t slot = table.slotOf[static_cast<std::size_t>(record.key)];
       if (slot >= 0) {
         setSlot(table, static_cast<std::size_t>(slot), record);
         continue;

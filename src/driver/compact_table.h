@@ -37,8 +37,9 @@ struct CompactTable {
 /// Throws RunAbort when the table would pass its size limit.
 void mergeCompact(CompactTable& table, const CompactEntry& entry, bool passes);
 
-/// Merges a file's folded records (values) in their order, as `mergeFolded` does.
-void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table);
+/// Merges a file's folded records (values) in their order, as `mergeFolded`
+/// does; every record's key number is below `keyCount`.
+void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table, std::size_t keyCount);
 
 /// Moves the entries of `from` into `*to` (emptied first), in their order,
 /// numbering their keys in `dictionary`, and leaves `from` empty; the

@@ -14,11 +14,8 @@ bool packName(const std::string& name, std::size_t capacity, char* buffer) {
   return true;
 }
 
-// Appends a record, growing the storage by a quarter at a time: the records
-// of a few files wait for their merge at once, and the room a doubling
-// leaves unused would be a third of their memory.
 void appendRecord(std::vector<CompactEntry>& records, const CompactEntry& entry) {
-  if (records.size() == records.capacity()) records.reserve(records.capacity() + records.capacity() / 4 + 256);
+  if (records.size() == records.capacity()) growRecords(records);
   records.push_back(entry);
 }
 
@@ -27,6 +24,14 @@ bool sameKey(const CompactEntry& a, const CompactEntry& b, bool byPilot) {
 }
 
 }  // namespace
+
+void growRecords(std::vector<CompactEntry>& records) {
+  records.reserve(records.capacity() + records.capacity() / 4 + 256);
+}
+
+void growRecordsOfKeys(std::vector<int32_t>& recordOfKey, std::size_t key) {
+  recordOfKey.resize(std::max(key + 1, recordOfKey.size() + recordOfKey.size() / 2), -1);
+}
 
 bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntry* packed) {
   CompactValue& value = packed->value;
@@ -125,17 +130,6 @@ void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
     }
   };
   foldEntryBy(folded, entry, ByName{folded, entry, byPilot});
-}
-
-void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry, std::vector<int32_t>& recordOfKey) {
-  const auto key = static_cast<std::size_t>(entry.key);
-  if (key >= recordOfKey.size()) recordOfKey.resize(std::max(key + 1, recordOfKey.size() + recordOfKey.size() / 2), -1);
-  struct ByNumber {
-    int32_t& record;
-    int32_t find() const { return record; }
-    void place(int32_t at, int32_t /*earlier*/) const { record = at; }
-  };
-  foldEntryBy(folded, entry, ByNumber{recordOfKey[key]});
 }
 
 void forgetNumberedRecords(const FoldedEntries& folded, std::vector<int32_t>& recordOfKey) {

@@ -84,10 +84,56 @@ struct FoldedEntries {
 
 /// Folds one entry of the file in, in file order.
 void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot);
-/// The same for an entry whose key has its number: the key's live record
-/// is found by number in `recordOfKey` (-1: none), which the fold keeps.
-/// `index` is not used.
-void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry, std::vector<int32_t>& recordOfKey);
+
+/// Makes room for more records: a quarter more at a time, since the records
+/// of a few files wait for their merge at once, and the room a doubling
+/// leaves unused would be a third of their memory.
+void growRecords(std::vector<CompactEntry>& records);
+/// Makes `recordOfKey` hold a cell for key number `key` (new cells -1).
+void growRecordsOfKeys(std::vector<int32_t>& recordOfKey, std::size_t key);
+
+/// The fold of an entry whose key has its number: the key's live record is
+/// found by number in `recordOfKey` (-1: none), which the fold keeps.
+/// `index` is not used. (Inline: every table line read ahead is folded.)
+inline void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry, std::vector<int32_t>& recordOfKey) {
+  const auto key = static_cast<std::size_t>(entry.key);
+  if (key >= recordOfKey.size()) [[unlikely]]
+    growRecordsOfKeys(recordOfKey, key);
+  int32_t& live = recordOfKey[key];
+  std::vector<CompactEntry>& records = folded.records;
+  if (live < 0) {
+    // The key's first entry in the file.
+    if (records.size() == records.capacity()) [[unlikely]]
+      growRecords(records);
+    live = static_cast<int32_t>(records.size());
+    CompactEntry& added = records.emplace_back(entry);
+    added.hasValue = entry.passes;
+    added.removesFirst = !entry.passes;
+    folded.appending += entry.passes;
+    return;
+  }
+  CompactEntry& earlier = records[static_cast<std::size_t>(live)];
+  if (!entry.passes) {
+    // Whatever came before, the key's entry is gone once this one merges.
+    earlier.hasValue = false;
+    earlier.removesFirst = true;
+    return;
+  }
+  if (earlier.hasValue) {
+    // A replacement in place: the value changes, the place stays.
+    const bool removesFirst = earlier.removesFirst;
+    earlier = entry;
+    earlier.removesFirst = removesFirst;
+    return;
+  }
+  // After a removal the key's entry is appended anew, at this place.
+  ++folded.appending;
+  earlier.dead = true;
+  if (records.size() == records.capacity()) [[unlikely]]
+    growRecords(records);
+  live = static_cast<int32_t>(records.size());
+  records.emplace_back(entry).removesFirst = true;
+}
 
 /// Makes `recordOfKey` hold no record of `folded` again (every cell -1), for
 /// the next file.

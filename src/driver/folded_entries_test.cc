@@ -66,6 +66,10 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
     int32_t peak = startCount;
 
     FoldedEntries file;
+    // The same entries folded by their keys' numbers, as a reader of files
+    // ahead folds them, with the cells of a fold before.
+    FoldedEntries byNumber;
+    std::vector<int32_t> recordOfKey(2, -1);
     for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
       EntryRecord e = randomEntry(random, keyCount);
       const bool passes = e.bouts >= 10;  // the bout bounds drop the rest
@@ -73,13 +77,29 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
       CompactEntry packed;
       ASSERT_TRUE(packEntry(e, hash, passes, &packed));
       foldEntry(file, packed, byPilot);
+      std::vector<CompactEntry> numbered = {packed};
+      numberKeys(numbered, byPilot, keys);
+      foldNumberedEntry(byNumber, numbered[0], recordOfKey);
       mergeEntry(oneByOne, e, hash, passes, byPilot);
       peak = std::max(peak, oneByOne.liveCount);
     }
     EntryRecord scratch;
     mergeFolded(file, folded, byPilot, scratch);
     numberKeys(file.records, byPilot, keys);
-    mergeFoldedCompact(file, compact);
+    ASSERT_EQ(byNumber.records.size(), file.records.size()) << "seed " << seed;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      const CompactEntry& a = file.records[i];
+      const CompactEntry& b = byNumber.records[i];
+      EXPECT_TRUE(a.key == b.key && a.passes == b.passes && a.removesFirst == b.removesFirst &&
+                  a.hasValue == b.hasValue && a.dead == b.dead && a.value.bouts == b.value.bouts &&
+                  a.value.knightName() == b.value.knightName())
+          << "seed " << seed << " record " << i;
+    }
+    EXPECT_EQ(byNumber.appending, file.appending) << "seed " << seed;
+    forgetNumberedRecords(byNumber, recordOfKey);
+    EXPECT_EQ(std::count(recordOfKey.begin(), recordOfKey.end(), -1), static_cast<std::ptrdiff_t>(recordOfKey.size()))
+        << "seed " << seed;
+    mergeFoldedCompact(file, compact, keys.claimed.load());
     EntryTable unpacked;
     unpackTable(compact, keys, &unpacked, &noLines);
 

@@ -3,23 +3,6 @@
 #include <cstring>
 
 namespace piyomaru {
-namespace {
-
-bool sameHalf(const unsigned char* a, const unsigned char* b) {
-  uint64_t x[2], y[2];
-  std::memcpy(x, a, 16);
-  std::memcpy(y, b, 16);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
-
-// A key's pilot has its length in the first half: when the first halves
-// match and the pilot is empty, the second halves are zeros alike.
-bool sameKey(const KeyDictionary& dictionary, uint32_t number, const MergeKey& key) {
-  return sameHalf(dictionary.owners[number].bytes, key.bytes) &&
-         (key.bytes[15] == 0 || sameHalf(dictionary.pilots[number].bytes, key.bytes + 16));
-}
-
-}  // namespace
 
 bool makeMergeKey(std::string_view owner, std::string_view pilot, MergeKey* key) {
   if (owner.size() > MergeKey::kOwnerBytes || pilot.size() > MergeKey::kPilotBytes) return false;
@@ -31,7 +14,7 @@ bool makeMergeKey(std::string_view owner, std::string_view pilot, MergeKey* key)
   return true;
 }
 
-int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
+int32_t keyNumberFurtherOn(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
   constexpr uint32_t kMask = KeyDictionary::kCells - 1;
   int64_t mine = -1;  // a number claimed for the key, not yet in a cell
   for (uint32_t cell = hash & kMask;; cell = (cell + 1) & kMask) {
@@ -59,7 +42,7 @@ int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t has
     }
     if (held >> 16 != hash >> 16) continue;
     const uint32_t number = (held & 0xFFFFu) - 1;
-    if (sameKey(dictionary, number, key)) return static_cast<int32_t>(number);
+    if (isKeyOf(dictionary, number, key)) return static_cast<int32_t>(number);
   }
 }
 

@@ -79,9 +79,38 @@ inline int32_t peekKeyNumber(const KeyDictionary& dictionary, uint32_t hash) {
   return static_cast<int32_t>((held & 0xFFFFu) - 1);
 }
 
+/// The number of `key` of hash `hash` as `keyNumberOf` finds it, going on
+/// from the cell where the lookup of `hash` begins: the lookup past a first
+/// cell that does not hold the key, and the numbering of a new key.
+int32_t keyNumberFurtherOn(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash);
+
+/// Whether the key numbered `number` is `key`. A key's pilot has its length
+/// in the first half: when the first halves match and the pilot is empty,
+/// the second halves are zeros alike.
+inline bool isKeyOf(const KeyDictionary& dictionary, uint32_t number, const MergeKey& key) {
+  uint64_t held[2], wanted[2];
+  std::memcpy(held, dictionary.owners[number].bytes, 16);
+  std::memcpy(wanted, key.bytes, 16);
+  if (((held[0] ^ wanted[0]) | (held[1] ^ wanted[1])) != 0) return false;
+  if (key.bytes[15] == 0) return true;
+  std::memcpy(held, dictionary.pilots[number].bytes, 16);
+  std::memcpy(wanted, key.bytes + 16, 16);
+  return ((held[0] ^ wanted[0]) | (held[1] ^ wanted[1])) == 0;
+}
+
 /// The number of `key` of hash `hash`, numbering it when it is new; -1 when
-/// the dictionary is full.
-int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash);
+/// the dictionary is full. (Inline where the key is met in the first cell
+/// its lookup reads, as nearly every key read ahead is, once numbered: every
+/// table line read ahead has its key numbered.)
+inline int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
+  const uint32_t held =
+      dictionary.cells[hash & (KeyDictionary::kCells - 1)].load(std::memory_order_acquire);
+  if (held != 0 && held >> 16 == hash >> 16) {
+    const uint32_t number = (held & 0xFFFFu) - 1;
+    if (isKeyOf(dictionary, number, key)) return static_cast<int32_t>(number);
+  }
+  return keyNumberFurtherOn(dictionary, key, hash);
+}
 
 /// The owner of the key numbered `number`, as the key holds it.
 inline std::string_view ownerOfKey(const KeyDictionary& dictionary, std::size_t number) {

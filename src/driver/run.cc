@@ -282,7 +282,7 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
   if (CompactTable* compact = byNumber ? compactTableOf(run, table) : nullptr) {
     for (std::size_t i = first; i < reading.opening.size(); ++i)
       mergeCompact(*compact, reading.opening[i], reading.opening[i].passes);
-    mergeFoldedCompact(reading.folded, *compact);
+    mergeFoldedCompact(reading.folded, *compact, table.keys.claimed.load(std::memory_order_acquire));
   } else {
     entryTableOf(run, table);
     run.deferred.keysHeld = false;
