@@ -373,33 +373,31 @@ TableLineKey readTableLineKey(std::string_view line, TableLayout layout, const C
   return key;
 }
 
-TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
-                                  KeyNames* names) {
+TableLineOwner readWideLineOwner(std::string_view line, const CorrectionIndex& corrections, KeyNames* names) {
   TableLineOwner key;
-  switch (layout) {
-    case TableLayout::kWide: {
-      const char* column = line.data() + 5;
-      const std::size_t n = trimmedColumnLength<16>(column);
-      key.owner = fittedOwnerKey(column, n, names);
-      // The corrections are looked up by the owner column as it stands, trimmed.
-      const std::string_view ownerColumn(column, n);
-      const uint32_t columnHash = n <= 14 ? hashNameKey(columnKey<0>(column, n)) : hashName(ownerColumn);
-      key.corrected = mayHaveCorrections(corrections, columnHash);
-      key.bouts = key.corrected ? correctedWideBouts(line, ownerColumn, columnHash, corrections) : figure16<61, 2>(line);
-      break;
-    }
-    case TableLayout::kStandard: {
-      const char* column = line.data() + 5;
-      key.owner = columnKey<0>(column, trimmedColumnLength<14>(column));
-      key.bouts = figure16<55, 3>(line);
-      break;
-    }
-    case TableLayout::kUnranked:
-      key.owner = fittedOwnerKey(line.data(), trimmedColumnLength<16>(line.data()), names);
-      key.bouts = figure16<52, 3>(line);
-      break;
-    case TableLayout::kNone: break;
-  }
+  const char* column = line.data() + 5;
+  const std::size_t n = trimmedColumnLength<16>(column);
+  key.owner = fittedOwnerKey(column, n, names);
+  // The corrections are looked up by the owner column as it stands, trimmed.
+  const std::string_view ownerColumn(column, n);
+  const uint32_t columnHash = n <= 14 ? hashNameKey(columnKey<0>(column, n)) : hashName(ownerColumn);
+  key.corrected = mayHaveCorrections(corrections, columnHash);
+  key.bouts = key.corrected ? correctedWideBouts(line, ownerColumn, columnHash, corrections) : figure16<61, 2>(line);
+  return key;
+}
+
+TableLineOwner readStandardLineOwner(std::string_view line) {
+  TableLineOwner key;
+  const char* column = line.data() + 5;
+  key.owner = columnKey<0>(column, trimmedColumnLength<14>(column));
+  key.bouts = figure16<55, 3>(line);
+  return key;
+}
+
+TableLineOwner readUnrankedLineOwner(std::string_view line, KeyNames* names) {
+  TableLineOwner key;
+  key.owner = fittedOwnerKey(line.data(), trimmedColumnLength<16>(line.data()), names);
+  key.bouts = figure16<52, 3>(line);
   return key;
 }
 

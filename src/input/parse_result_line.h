@@ -115,8 +115,21 @@ struct TableLineOwner {
   int16_t bouts = 0;
   bool corrected = false;  ///< a wide line whose owner may have corrections (most have none)
 };
-TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
-                                  KeyNames* names);
+TableLineOwner readWideLineOwner(std::string_view line, const CorrectionIndex& corrections, KeyNames* names);
+TableLineOwner readStandardLineOwner(std::string_view line);
+TableLineOwner readUnrankedLineOwner(std::string_view line, KeyNames* names);
+/// (Inline, so that each layout's reading is called straight: every table
+/// line of every file goes through it.)
+inline TableLineOwner readTableLineOwner(std::string_view line, TableLayout layout, const CorrectionIndex& corrections,
+                                         KeyNames* names) {
+  switch (layout) {
+    case TableLayout::kWide: return readWideLineOwner(line, corrections, names);
+    case TableLayout::kStandard: return readStandardLineOwner(line);
+    case TableLayout::kUnranked: return readUnrankedLineOwner(line, names);
+    case TableLayout::kNone: break;
+  }
+  return {};
+}
 
 /// The pilot of a table line as the entry holds it, as `readTableLineKey`
 /// gives it with `withPilot`.

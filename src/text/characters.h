@@ -97,24 +97,21 @@ inline uint32_t bitsOf(Bytes16 holds) {
 
 }  // namespace trim_detail
 
-/// The length of `trimTrailingBlanks` of the `width` bytes at `column`
-/// (width at most 16), where 16 bytes can be read from `column`: the name
-/// columns of a table line, judged on all their bytes at once. Which bytes
-/// are spaces and lead-byte values is found for the 16 bytes together; a
-/// run of lead-byte values that ends just before a byte tells whether that
-/// byte starts a character (the run pairs up from its start).
+namespace trim_detail {
+
+// `trimmedColumnLength` of any column: which bytes are spaces and lead-byte
+// values is found for the 16 bytes together; a run of lead-byte values that
+// ends just before a byte tells whether that byte starts a character (the
+// run pairs up from its start). Out of line: most columns need none of it.
 template <std::size_t width>
-inline std::size_t trimmedColumnLength(const char* column) {
-  static_assert(width >= 1 && width <= 16);
-  using trim_detail::Bytes16;
+[[gnu::noinline]] std::size_t judgedColumnLength(const char* column) {
   Bytes16 v;
   std::memcpy(&v, column, 16);
   auto all = [](unsigned char c) { return Bytes16{} + c; };
   constexpr uint32_t kColumn = (1u << width) - 1;
-  const uint32_t spaces = trim_detail::bitsOf(reinterpret_cast<Bytes16>(v == all(' '))) & kColumn;
-  const uint32_t leads = trim_detail::bitsOf(reinterpret_cast<Bytes16>(
-                             (static_cast<Bytes16>(v - all(0x81)) <= all(0x9F - 0x81)) |
-                             (static_cast<Bytes16>(v - all(0xE0)) <= all(0xFC - 0xE0)))) &
+  const uint32_t spaces = bitsOf(reinterpret_cast<Bytes16>(v == all(' '))) & kColumn;
+  const uint32_t leads = bitsOf(reinterpret_cast<Bytes16>((static_cast<Bytes16>(v - all(0x81)) <= all(0x9F - 0x81)) |
+                                                          (static_cast<Bytes16>(v - all(0xE0)) <= all(0xFC - 0xE0)))) &
                          kColumn;
   // Whether a character starts at `i`: the run of lead-byte values before it is even.
   auto startsCharacter = [leads](std::size_t i) {
@@ -132,6 +129,37 @@ inline std::size_t trimmedColumnLength(const char* column) {
     if (!fullWidthSpace) return end;
     end -= 2;
   }
+}
+
+}  // namespace trim_detail
+
+/// The length of `trimTrailingBlanks` of the `width` bytes at `column`
+/// (width at most 16), where 16 bytes can be read from `column`: the name
+/// columns of a table line, judged on all their bytes at once.
+template <std::size_t width>
+inline std::size_t trimmedColumnLength(const char* column) {
+  static_assert(width >= 1 && width <= 16);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Most columns end in a character whose last byte is no lead-byte value
+    // and no '@' (the second byte of a full-width space): the half-width
+    // spaces after it are all blanks, and no full-width one comes before
+    // them. Its end is the last byte that is no space, found in two words.
+    constexpr uint64_t kSpaces = 0x2020202020202020u;
+    uint64_t low, high;
+    std::memcpy(&low, column, 8);
+    std::memcpy(&high, column + 8, 8);
+    uint64_t lowTexts = low ^ kSpaces, highTexts = high ^ kSpaces;
+    if constexpr (width < 8) lowTexts &= ~uint64_t{0} >> (8 * (8 - width));
+    if constexpr (width <= 8) highTexts = 0;
+    if constexpr (width > 8 && width < 16) highTexts &= ~uint64_t{0} >> (8 * (16 - width));
+    const std::size_t end = highTexts != 0  ? 16 - static_cast<std::size_t>(std::countl_zero(highTexts)) / 8
+                            : lowTexts != 0 ? 8 - static_cast<std::size_t>(std::countl_zero(lowTexts)) / 8
+                                            : 0;
+    if (end == 0) return 0;
+    const unsigned char last = static_cast<unsigned char>(column[end - 1]);
+    if (last != 0x40 && (end == width || !isLeadByte(last))) return end;
+  }
+  return trim_detail::judgedColumnLength<width>(column);
 }
 
 /// A copy of `text` without its trailing blanks.
