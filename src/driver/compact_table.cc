@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/exit_status.h"
-#include "core/parallel_parts.h"
 #include "driver/messages.h"
 
 namespace piyomaru {
@@ -171,21 +170,42 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
   return true;
 }
 
-void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
-                 bool mergedInto, std::size_t threads, ThreadCrew* crew) {
-  // The slots in use, in order.
+std::vector<uint32_t> slotsInUse(const CompactTable& table) {
   std::vector<uint32_t> used;
-  used.reserve(static_cast<std::size_t>(from.liveCount));
-  for (std::size_t i = 0; i < from.slots.size(); ++i)
-    if (!from.removed[i]) used.push_back(static_cast<uint32_t>(i));
+  used.reserve(static_cast<std::size_t>(table.liveCount));
+  for (std::size_t i = 0; i < table.slots.size(); ++i)
+    if (!table.removed[i]) used.push_back(static_cast<uint32_t>(i));
+  return used;
+}
+
+bool unpackWholeEntry(const CompactTable& table, const KeyDictionary& dictionary, std::size_t slot,
+                      const CorrectionIndex& corrections, EntryRecord* entry, FitCache& fits) {
+  const uint8_t toRead = table.toRead[slot];
+  if (toRead == 0) {
+    unpackValue(table.slots[slot].value, entry);
+    return false;
+  }
+  // The key's names are the entry's; the rest is read from its line.
+  const auto number = static_cast<std::size_t>(table.keys[slot]);
+  entry->owner.assign(ownerOfKey(dictionary, number));
+  const std::string_view pilot = pilotOfKey(dictionary, number);
+  if (!pilot.empty()) entry->pilot.assign(pilot);
+  readKeptLine(reinterpret_cast<const char*>(&table.slots[slot].value), toRead, table.ownerHeads[slot], corrections,
+               entry, fits);
+  return true;
+}
+
+void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred) {
+  const std::vector<uint32_t> used = slotsInUse(from);
   const std::size_t live = used.size();
   *to = EntryTable();
   to->slots.resize(live);
   deferred->keys.clear();
+  deferred->keys.reserve(live);
   deferred->toRead.assign(live, 0);
   deferred->slotLines.assign(live, DeferredLines::SlotLine{});
   deferred->ownerHeads.assign(live, 0);
-  auto unpackSlot = [&](std::size_t at) {
+  for (std::size_t at = 0; at < live; ++at) {
     const std::size_t i = used[at];
     EntryRecord& entry = to->slots[at];
     const uint8_t toRead = from.toRead[i];
@@ -201,25 +221,12 @@ void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable
     }
     deferred->toRead[at] = toRead;
     deferred->ownerHeads[at] = from.ownerHeads[i];
-  };
-  if (mergedInto) {
-    deferred->keys.reserve(live);
-    for (std::size_t at = 0; at < live; ++at) {
-      unpackSlot(at);
-      deferred->keys.push_back(nameKeyOf(to->slots[at].owner));
-      insertName(to->index, from.hashes[used[at]], static_cast<int32_t>(at));
-    }
-  } else {
-    // Each entry is made from its slot alone: in parts, side by side.
-    constexpr std::size_t kSlotsPerPart = 2048;
-    const std::size_t parts = std::max<std::size_t>(live / kSlotsPerPart, 1);
-    runInParts(crew, threads, parts, [&](std::size_t part) {
-      for (std::size_t at = part * live / parts, end = (part + 1) * live / parts; at < end; ++at) unpackSlot(at);
-    });
+    deferred->keys.push_back(nameKeyOf(entry.owner));
+    insertName(to->index, from.hashes[i], static_cast<int32_t>(at));
   }
   to->removed.assign(live, 0);
   to->liveCount = static_cast<int32_t>(live);
-  deferred->keysHeld = mergedInto;
+  deferred->keysHeld = true;
   // Its memory too: the run's table now holds the entries.
   from = CompactTable();
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/thread_crew.h"
 #include "driver/deferred_lines.h"
 #include "driver/entry_table.h"
 #include "driver/folded_entries.h"
@@ -51,14 +50,23 @@ bool packTable(EntryTable& from, DeferredLines& deferred, CompactTable* to, bool
                KeyDictionary& dictionary);
 
 /// Moves the entries of `from` into `*to` (emptied first), in their order,
-/// leaving `from` empty. Each table line still to be read goes into
-/// `*deferred` for its slot (whose entry holds the key's names, from
-/// `dictionary`, and nothing else yet), and `*deferred` holds the slots'
-/// keys. A table into which nothing more is to be merged (`mergedInto`
-/// false) is left without its index and `*deferred` without the keys, and
-/// its entries are made in parts on up to `threads` threads (the calling
-/// one and threads of `crew`, when there is one).
-void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred,
-                 bool mergedInto = true, std::size_t threads = 1, ThreadCrew* crew = nullptr);
+/// leaving `from` empty, for more merges into `*to`. Each table line still
+/// to be read goes into `*deferred` for its slot (whose entry holds the
+/// key's names, from `dictionary`, and nothing else yet), and `*deferred`
+/// holds the slots' keys.
+void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred);
+
+/// The slots of `table` that hold an entry, in order.
+std::vector<uint32_t> slotsInUse(const CompactTable& table);
+
+/// Makes `*entry` (a fresh one) the whole entry of slot `slot` of `table`,
+/// into which nothing more is merged: its value, or the table line it keeps
+/// read in full, its names those of its key in `dictionary`, over-long ones
+/// fitted through `fits` and a wide line's owner's corrections looked up in
+/// `corrections`. True when it read a line. Each entry is made from its slot
+/// alone: the slots of one range are made beside those of another when each
+/// range has a cache of fitted names of its own.
+bool unpackWholeEntry(const CompactTable& table, const KeyDictionary& dictionary, std::size_t slot,
+                      const CorrectionIndex& corrections, EntryRecord* entry, FitCache& fits);
 
 }  // namespace piyomaru

@@ -246,38 +246,47 @@ inline void forgetLine(DeferredLines& deferred, int32_t slot) {
 /// slots. Every kept line must have been merged.
 void compactSparseTable(DeferredLines& deferred, EntryTable& table, bool byPilot);
 
+/// Reads the rest of a kept table line into `*entry`, whose owner (and
+/// pilot, where the merge key holds one) its merge gave it: the line's slot
+/// line `slotLine` (64 bytes), what is to be read of it (`toRead`, not 0)
+/// and, for a line whose owner may have corrections, the first bytes of its
+/// owner column. Over-long names are fitted through `fits`. The reading
+/// depends on these bytes and the run's settings alone, so it gives the same
+/// entry whenever and wherever it is done.
+inline void readKeptLine(const char* slotLine, uint8_t toRead, uint32_t ownerHead, const CorrectionIndex& corrections,
+                         EntryRecord* entry, FitCache& fits) {
+  // The line as far as its rest is read: what the slot line holds, and the
+  // columns before it as they matter (the others blank).
+  char line[DeferredLines::kLineBytes];
+  std::memset(line, ' ', sizeof line);
+  std::memcpy(line + DeferredLines::kFirstSlotColumn, slotLine, 64);
+  if (toRead & DeferredLines::kPilotDead) {
+    line[1] = '\x8E';
+    line[2] = '\x80';
+  }
+  // Only a line whose owner may have corrections looks them up by its owner column.
+  const bool corrected = (toRead & DeferredLines::kCorrected) != 0;
+  if (corrected) std::memcpy(line + 5, &ownerHead, 4);
+  static const CorrectionIndex none;
+  readTableLineBesidesOwner(std::string_view(line, sizeof line),
+                            static_cast<TableLayout>(toRead & DeferredLines::kLayoutBits),
+                            corrected ? corrections : none, entry, fits);
+}
+
 /// Reads every line that is still to be read into its slot of the slots
 /// from `begin` to `end`, each through `finish(entry)` after, fitting
-/// over-long names through `fits`. The rest of a line's reading depends on
-/// its bytes and the run's settings alone, so it gives the same entry
-/// whenever it is done, and the slots of one range are read beside those of
-/// another when each range has a cache of fitted names of its own. Every
-/// kept line must have been merged.
+/// over-long names through `fits`. The slots of one range are read beside
+/// those of another when each range has a cache of fitted names of its own.
+/// Every kept line must have been merged.
 template <typename Finish>
 void readSlotLines(DeferredLines& deferred, EntryTable& table, const CorrectionIndex& corrections, std::size_t begin,
                    std::size_t end, FitCache& fits, Finish finish) {
-  const CorrectionIndex none;
   end = end < deferred.toRead.size() ? end : deferred.toRead.size();
   for (std::size_t slot = begin; slot < end; ++slot) {
     const uint8_t toRead = deferred.toRead[slot];
     if (toRead == 0) continue;
-    // The line as far as its rest is read: what the slot line holds, and the
-    // columns before it as they matter (the others blank).
-    char line[DeferredLines::kLineBytes];
-    std::memset(line, ' ', sizeof line);
-    std::memcpy(line + DeferredLines::kFirstSlotColumn, deferred.slotLines[slot].bytes, 64);
-    if (toRead & DeferredLines::kPilotDead) {
-      line[1] = '\x8E';
-      line[2] = '\x80';
-    }
-    // Only a line whose owner may have corrections looks them up by its owner column.
-    const bool corrected = (toRead & DeferredLines::kCorrected) != 0;
-    if (corrected) std::memcpy(line + 5, &deferred.ownerHeads[slot], 4);
     EntryRecord& entry = table.slots[slot];
-    // The merge gave the slot its owner (the same bytes for every line of its key).
-    readTableLineBesidesOwner(std::string_view(line, sizeof line),
-                              static_cast<TableLayout>(toRead & DeferredLines::kLayoutBits),
-                              corrected ? corrections : none, &entry, fits);
+    readKeptLine(deferred.slotLines[slot].bytes, toRead, deferred.ownerHeads[slot], corrections, &entry, fits);
     deferred.toRead[slot] = 0;
     finish(entry);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/parallel_parts.h"
 #include "driver/compact_table.h"
 #include "driver/entry_table.h"
 #include "driver/key_dictionary.h"
@@ -148,31 +149,50 @@ TEST(CompactTable, UnpackedEntriesAreFoundByTheirKeys) {
   }
 }
 
-// Unpacked once nothing more is merged into it, a table of many entries is
-// made in parts on several threads, and holds the same entries in the same
-// order as one unpacked to be merged into.
-TEST(CompactTable, UnpackedInPartsLikeWhole) {
+// Made whole slot by slot once nothing more is merged into it, a table of
+// many entries holds the same entries in the same order as one unpacked to
+// be merged into, also when its slots are made in parts on several threads,
+// each part with a cache of fitted names of its own.
+TEST(CompactTable, MadeWholeInPartsLikeUnpacked) {
   std::mt19937 random(7);
   EntryTable table;
   for (int i = 0; i < 12000; ++i) {
     EntryRecord e = randomEntry(random, 20000);
     mergeEntry(table, e, mergeKeyHash(e, false), e.bouts >= 5, false);
   }
-  std::vector<std::string> results[2];
-  for (const bool inParts : {false, true}) {
+  auto packed = [&table](CompactTable* compact, KeyDictionary* keys) {
     EntryTable from = table;
-    CompactTable compact;
-    KeyDictionary keys;
     DeferredLines noLines;
-    ASSERT_TRUE(packTable(from, noLines, &compact, false, keys));
-    EntryTable unpacked;
-    unpackTable(compact, keys, &unpacked, &noLines, !inParts, inParts ? 4 : 1);
-    EXPECT_EQ(noLines.toRead.size(), unpacked.slots.size());
-    results[inParts] = contents(unpacked);
+    return packTable(from, noLines, compact, false, *keys);
+  };
+  CompactTable compact;
+  KeyDictionary keys;
+  ASSERT_TRUE(packed(&compact, &keys));
+  EntryTable unpacked;
+  DeferredLines noLines;
+  unpackTable(compact, keys, &unpacked, &noLines);
+  for (const std::size_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    CompactTable whole;
+    KeyDictionary wholeKeys;
+    ASSERT_TRUE(packed(&whole, &wholeKeys));
+    const std::vector<uint32_t> used = slotsInUse(whole);
+    EntryTable made;
+    made.slots.resize(used.size());
+    made.liveCount = static_cast<int32_t>(used.size());
+    const CorrectionIndex corrections;
+    const std::size_t parts = 7;
+    std::vector<bool> readLines(parts);
+    runInParts(threads, parts, [&](std::size_t part) {
+      FitCache fits;
+      for (std::size_t at = part * used.size() / parts; at < (part + 1) * used.size() / parts; ++at)
+        if (unpackWholeEntry(whole, wholeKeys, used[at], corrections, &made.slots[at], fits)) readLines[part] = true;
+    });
+    EXPECT_EQ(std::count(readLines.begin(), readLines.end(), true), 0);  // values alone: nothing was kept as a line
+    EXPECT_EQ(contents(made), contents(unpacked));
   }
-  EXPECT_GT(results[1].size(), 8000u);
-  EXPECT_EQ(results[1], results[0]);
-  EXPECT_EQ(results[0], contents(table));
+  EXPECT_GT(unpacked.liveCount, 8000);
+  EXPECT_EQ(contents(unpacked), contents(table));
 }
 
 // The most entries a file may append counts a key's first entry that passes

@@ -203,12 +203,9 @@ struct ReadAheadTable {
   KeyDictionary keys;  ///< the merge keys of the files read ahead and of the compact table
 };
 
-// The run's table, for a file read in turn (or, not `mergedInto`, once every
-// file is merged).
-EntryTable& entryTableOf(RunState& run, ReadAheadTable& table, bool mergedInto = true) {
-  if (table.isCompact)
-    unpackTable(table.compact, table.keys, &run.table, &run.deferred, mergedInto, static_cast<std::size_t>(run.jobs),
-                &run.crew);
+// The run's table, for a file read in turn.
+EntryTable& entryTableOf(RunState& run, ReadAheadTable& table) {
+  if (table.isCompact) unpackTable(table.compact, table.keys, &run.table, &run.deferred);
   table.isCompact = false;
   return run.table;
 }
@@ -313,11 +310,12 @@ bool isSearch(const std::string& arg) {
   return hasWildcards(parts.name + parts.extension);
 }
 
-// The result files read by workers ahead of their turn and merged in turn.
-// The names are looked up first, all of them; what the lookups found to
-// report is reported in the turn of its argument.
+// The result files read by workers ahead of their turn and merged in turn,
+// into `table`, which may be left compact once every file is merged. The
+// names are looked up first, all of them; what the lookups found to report
+// is reported in the turn of its argument.
 void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArgs, const ParseContext& context,
-                          MergeQueue& queue) {
+                          MergeQueue& queue, ReadAheadTable& table) {
   std::vector<ResultFileMatches> named;
   std::vector<ReadAheadTask> tasks;
   named.reserve(fileArgs.size());
@@ -327,7 +325,6 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
     for (const std::string& path : named.back().paths)
       tasks.push_back(ReadAheadTask{path, search, !search && run.io.fileSystem.kindOf(path) != FileKind::kRegular});
   }
-  ReadAheadTable table;
   const ReadAheadSetup setup{run.io.fileSystem, run.settings, context, run.formula, run.scoresAtEnd, table.keys};
   // The merge takes a file's records in much less time than a worker takes
   // to read the file: a few files ahead keep it busy, and hold the memory of
@@ -356,8 +353,8 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
       }
     }
   }
-  // The readings' memory is given back before the run's table is built.
-  entryTableOf(run, table, false);
+  // The readings' memory is given back before the run's table is built
+  // (see finishEntries).
 }
 
 // The slots of a part of the entries' finishing: parts of fewer would cost
@@ -369,12 +366,23 @@ constexpr std::size_t kSlotsPerStretch = 256;
 
 // The entries made whole after the last file: the lines still to be read
 // read into them, their names trimmed, and, where the formula cannot fail,
-// their scores worked out. Each entry's finishing depends on the entry
-// alone, so with more than one thread the slots are finished in parts, side
-// by side, each part with a cache of fitted names of its own.
-void finishEntries(RunState& run, const ParseContext& context) {
+// their scores worked out. A table left compact by the files read ahead
+// becomes the run's table on the way, each entry made from its slot in one
+// go. Each entry's finishing depends on the entry alone, so with more than
+// one thread the slots are finished in parts, side by side, each part with
+// a cache of fitted names of its own.
+void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* ahead) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
+  CompactTable* packed = ahead && ahead->isCompact ? &ahead->compact : nullptr;
+  std::vector<uint32_t> used;
+  if (packed) {
+    used = slotsInUse(*packed);
+    table = EntryTable();
+    table.slots.resize(used.size());
+    table.removed.assign(used.size(), 0);
+    table.liveCount = static_cast<int32_t>(used.size());
+  }
   const std::size_t n = table.slots.size();
   auto trim = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
@@ -390,7 +398,15 @@ void finishEntries(RunState& run, const ParseContext& context) {
     const std::size_t end = (part + 1) * n / parts;
     for (std::size_t begin = part * n / parts; begin < end; begin += kSlotsPerStretch) {
       const std::size_t stretchEnd = std::min(end, begin + kSlotsPerStretch);
-      readSlotLines(run.deferred, table, context.corrections, begin, stretchEnd, fits, trim);
+      if (packed) {
+        for (std::size_t slot = begin; slot < stretchEnd; ++slot) {
+          EntryRecord& entry = table.slots[slot];
+          if (unpackWholeEntry(*packed, ahead->keys, used[slot], context.corrections, &entry, fits))
+            trim(entry);
+        }
+      } else {
+        readSlotLines(run.deferred, table, context.corrections, begin, stretchEnd, fits, trim);
+      }
       if (!run.scoresAtEnd) continue;
       EntryRecord* live[kSlotsPerStretch];
       std::size_t count = 0;
@@ -399,15 +415,21 @@ void finishEntries(RunState& run, const ParseContext& context) {
       fillDerivedFigures(live, count, run.formula, s.baseCredits);
     }
   });
+  if (packed) {
+    // Its memory too: the run's table now holds the entries.
+    *packed = CompactTable();
+    ahead->isCompact = false;
+  }
 }
 
 // Every result file that the arguments name, in order, into the table.
 void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   const ParseContext context{ParseOptions{run.settings.readQuotedEntries, run.settings.bonusTable}};
   MergeQueue queue;
+  std::optional<ReadAheadTable> ahead;
   // --check tells of every line as it merges: it reads in turn.
   if (run.jobs > 1 && !run.settings.check) {
-    readResultFilesAhead(run, fileArgs, context, queue);
+    readResultFilesAhead(run, fileArgs, context, queue, ahead.emplace());
   } else {
     for (const std::string& arg : fileArgs) {
       const ResultFileMatches matches = findMatchingFiles(run.io.fileSystem, arg);
@@ -422,7 +444,7 @@ void readResultFiles(RunState& run, const std::vector<std::string>& fileArgs) {
   }
   // A quoted entry still unfinished after the last file is discarded.
   abandonQuotedEntry(run.parser);
-  finishEntries(run, context);
+  finishEntries(run, context, ahead ? &*ahead : nullptr);
 }
 
 // A failed write to standard output loses the ranking: say so.
