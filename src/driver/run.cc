@@ -367,23 +367,18 @@ constexpr std::size_t kSlotsPerStretch = 256;
 // The entries made whole after the last file: the lines still to be read
 // read into them, their names trimmed, and, where the formula cannot fail,
 // their scores worked out. A table left compact by the files read ahead
-// becomes the run's table on the way, each entry made from its slot in one
-// go. Each entry's finishing depends on the entry alone, so with more than
-// one thread the slots are finished in parts, side by side, each part with
-// a cache of fitted names of its own.
+// gives its entries whole, each made from its slot in one go, into the
+// run's parts of entries instead of its table. Each entry's finishing
+// depends on the entry alone, so with more than one thread the slots are
+// finished in parts, side by side, each part with a cache of fitted names
+// of its own; a part of a compact table's entries is made by the thread
+// that finishes it, in memory of that thread's own.
 void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* ahead) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
   CompactTable* packed = ahead && ahead->isCompact ? &ahead->compact : nullptr;
-  std::vector<uint32_t> used;
-  if (packed) {
-    used = slotsInUse(*packed);
-    table = EntryTable();
-    table.slots.resize(used.size());
-    table.removed.assign(used.size(), 0);
-    table.liveCount = static_cast<int32_t>(used.size());
-  }
-  const std::size_t n = table.slots.size();
+  const std::vector<uint32_t> used = packed ? slotsInUse(*packed) : std::vector<uint32_t>();
+  const std::size_t n = packed ? used.size() : table.slots.size();
   auto trim = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
   };
@@ -392,17 +387,20 @@ void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* a
   // threads would queue: the calling thread alone finishes sooner then.
   const std::size_t threads = run.jobs > 8 ? 1 : static_cast<std::size_t>(run.jobs);
   const std::size_t parts = threads > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
+  if (packed) run.entryParts.resize(parts);
   runInParts(&run.crew, threads, parts, [&](std::size_t part) {
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;
-    const std::size_t end = (part + 1) * n / parts;
-    for (std::size_t begin = part * n / parts; begin < end; begin += kSlotsPerStretch) {
+    const std::size_t first = part * n / parts, end = (part + 1) * n / parts;
+    std::vector<EntryRecord>& made = packed ? run.entryParts[part] : table.slots;
+    const std::size_t offset = packed ? first : 0;  // of the part's first slot in `made`
+    if (packed) made.resize(end - first);
+    for (std::size_t begin = first; begin < end; begin += kSlotsPerStretch) {
       const std::size_t stretchEnd = std::min(end, begin + kSlotsPerStretch);
       if (packed) {
         for (std::size_t slot = begin; slot < stretchEnd; ++slot) {
-          EntryRecord& entry = table.slots[slot];
-          if (unpackWholeEntry(*packed, ahead->keys, used[slot], context.corrections, &entry, fits))
-            trim(entry);
+          EntryRecord& entry = made[slot - offset];
+          if (unpackWholeEntry(*packed, ahead->keys, used[slot], context.corrections, &entry, fits)) trim(entry);
         }
       } else {
         readSlotLines(run.deferred, table, context.corrections, begin, stretchEnd, fits, trim);
@@ -411,12 +409,12 @@ void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* a
       EntryRecord* live[kSlotsPerStretch];
       std::size_t count = 0;
       for (std::size_t slot = begin; slot < stretchEnd; ++slot)
-        if (table.isLive(slot)) live[count++] = &table.slots[slot];
+        if (packed || table.isLive(slot)) live[count++] = &made[slot - offset];
       fillDerivedFigures(live, count, run.formula, s.baseCredits);
     }
   });
   if (packed) {
-    // Its memory too: the run's table now holds the entries.
+    // Its memory too: the parts now hold the entries.
     *packed = CompactTable();
     ahead->isCompact = false;
   }
@@ -538,16 +536,20 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   run.scoresAtEnd = !run.settings.check && formulaNeverFails(run.formula);
   readResultFiles(run, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(firstFile), args.end()));
 
-  if (run.table.lastIndex() < 0) {
+  std::size_t entryCount = static_cast<std::size_t>(run.table.liveCount);
+  for (const std::vector<EntryRecord>& part : run.entryParts) entryCount += part.size();
+  if (entryCount == 0) {
     printMessage(run.io.err, true, kMsgNoEntry);
     return kExitNoEntry;
   }
   // The entries in merge order, the slots of removed ones passed over
   // rather than closed up: nothing merges any more.
   std::vector<EntryRecord*> entries;
-  entries.reserve(static_cast<std::size_t>(run.table.liveCount));
+  entries.reserve(entryCount);
   for (std::size_t slot = 0; slot < run.table.slots.size(); ++slot)
     if (run.table.isLive(slot)) entries.push_back(&run.table.slots[slot]);
+  for (std::vector<EntryRecord>& part : run.entryParts)
+    for (EntryRecord& entry : part) entries.push_back(&entry);
   checkFinalTable(run, entries);
   if (run.settings.sortKeys) {
     printMessage(run.io.err, true, kMsgSorting);

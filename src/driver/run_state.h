@@ -30,6 +30,10 @@ struct RunState {
   bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
   int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
   DeferredLines deferred = {};         ///< table lines merged by key, read on later
+  /// The entries of a table that the files read ahead left compact, made
+  /// whole in parts, in merge order, once every file is merged; `table`
+  /// then holds none.
+  std::vector<std::vector<EntryRecord>> entryParts = {};
   KeyNames keyNames = {};              ///< storage for the key names of the line being read
   ReadBlock readBlock = {};            ///< the block that the result files read in turn are read into
   /// The threads of the run's phases that work on several. Last, so that
