@@ -303,6 +303,10 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
 // The most workers: each, with the file it reads ahead and the records of
 // one file waiting for their merge, holds about a megabyte.
 constexpr std::size_t kMaxWorkers = 14;
+// The most files read ahead at once. Past ten workers the merge, which every
+// file passes through, takes the files more slowly than the workers read
+// them: more files read ahead would only wait for it, holding their records.
+constexpr std::size_t kMaxWindow = 12;
 
 // True when an argument names its files by a pattern, found by a directory search.
 bool isSearch(const std::string& arg) {
@@ -329,10 +333,10 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   // The merge takes a file's records in much less time than a worker takes
   // to read the file: a few files ahead keep it busy, and hold the memory of
   // a few files' records, whatever the number of threads. Two files more
-  // than the workers (one with the most workers) let a worker go on to its
-  // next file while the merge is busy with earlier ones.
+  // than the workers let a worker go on to its next file while the merge is
+  // busy with earlier ones.
   const std::size_t workers = std::min(static_cast<std::size_t>(run.jobs), kMaxWorkers);
-  const std::size_t window = std::min(workers + 2, kMaxWorkers + 1);
+  const std::size_t window = std::min(workers + 2, kMaxWindow);
   // Past eight workers the heaps that the allocator gives each thread would
   // hold more memory than the files in flight; up to eight, a heap of their
   // own spares them the waits for a shared one.

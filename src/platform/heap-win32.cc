@@ -2,7 +2,8 @@
 
 namespace piyomaru {
 
-// The process heap is one heap for every thread.
+// The process heap is one heap for every thread, and keeps the blocks
+// that it gives.
 void shareHeapAmongThreads() {}
 
 }  // namespace piyomaru
