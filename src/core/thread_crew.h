@@ -72,11 +72,17 @@ class ThreadCrew {
 
 inline ThreadCrew::~ThreadCrew() {
   finish();
+  // One after another, each once the one before it has ended: a thread that
+  // ends gives the unused part of its stack back to the system, which
+  // interrupts every processor that runs one of the process's threads at
+  // that moment; with the others asleep, there are none to interrupt.
   ending_ = true;
   ++jobNumber_;
-  count_ = members_.size();
-  for (std::size_t i = 0; i < members_.size(); ++i) give(i);
-  for (const std::unique_ptr<Member>& member : members_) member->thread.join();
+  count_ = 0;  // a member that ends wakes no other
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    give(i);
+    members_[i]->thread.join();
+  }
 }
 
 inline void ThreadCrew::give(std::size_t index) {
