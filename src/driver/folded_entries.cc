@@ -26,11 +26,8 @@ bool sameKey(const CompactEntry& a, const CompactEntry& b, bool byPilot) {
 }  // namespace
 
 void growRecords(std::vector<CompactEntry>& records) {
-  records.reserve(records.capacity() + records.capacity() / 4 + 256);
-}
-
-void growRecordsOfKeys(std::vector<int32_t>& recordOfKey, std::size_t key) {
-  recordOfKey.resize(std::max(key + 1, recordOfKey.size() + recordOfKey.size() / 2), -1);
+  constexpr std::size_t kFirstRecords = 16384;
+  records.reserve(records.capacity() == 0 ? kFirstRecords : records.capacity() + records.capacity() / 4);
 }
 
 bool packEntry(const EntryRecord& entry, uint32_t hash, bool passes, CompactEntry* packed) {
@@ -130,12 +127,6 @@ void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot) {
     }
   };
   foldEntryBy(folded, entry, ByName{folded, entry, byPilot});
-}
-
-void forgetNumberedRecords(const FoldedEntries& folded, std::vector<int32_t>& recordOfKey) {
-  for (const CompactEntry& record : folded.records)
-    if (record.key >= 0 && static_cast<std::size_t>(record.key) < recordOfKey.size())
-      recordOfKey[static_cast<std::size_t>(record.key)] = -1;
 }
 
 void mergeFolded(const FoldedEntries& folded, EntryTable& table, bool byPilot, EntryRecord& scratch) {

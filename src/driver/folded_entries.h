@@ -73,71 +73,43 @@ void unpackValue(const CompactValue& value, EntryRecord* entry);
 /// later entries that pass replace its value in place (the first one's
 /// place decides where an appended entry stands); one that fails leaves
 /// only a removal; one that passes after a removal is a new record, at its
-/// own place, that removes the key's earlier entry first.
+/// own place, that removes the key's earlier entry first. Or (`keepEntry`)
+/// each entry kept as a record of its own, which merges as that entry.
 struct FoldedEntries {
   std::vector<CompactEntry> records;  ///< in merge order; dead ones are skipped
   NameIndex index;                    ///< merge key -> the key's live record
   /// The most entries the file's lines append, one by one: a key's first
-  /// entry that passes, and each that passes after one that failed.
+  /// entry that passes, and each that passes after one that failed (kept
+  /// one by one: each entry that passes).
   int32_t appending = 0;
 };
 
 /// Folds one entry of the file in, in file order.
 void foldEntry(FoldedEntries& folded, const CompactEntry& entry, bool byPilot);
 
-/// Makes room for more records: a quarter more at a time, since the records
-/// of a few files wait for their merge at once, and the room a doubling
-/// leaves unused would be a third of their memory.
+/// Makes room for more records. The first room is for as many records as a
+/// result file of a megabyte or two gives: the part of it a smaller file
+/// leaves unused is never written, so it takes no memory, while room grown
+/// step by step would leave each step's storage behind, taken and not yet
+/// given back. Past it, a quarter more at a time, since the records of a
+/// few files wait for their merge at once.
 void growRecords(std::vector<CompactEntry>& records);
-/// Makes `recordOfKey` hold a cell for key number `key` (new cells -1).
-void growRecordsOfKeys(std::vector<int32_t>& recordOfKey, std::size_t key);
 
-/// The fold of an entry whose key has its number: the key's live record is
-/// found by number in `recordOfKey` (-1: none), which the fold keeps.
-/// `index` is not used. (Inline: every table line read ahead is folded.)
-inline void foldNumberedEntry(FoldedEntries& folded, const CompactEntry& entry, std::vector<int32_t>& recordOfKey) {
-  const auto key = static_cast<std::size_t>(entry.key);
-  if (key >= recordOfKey.size()) [[unlikely]]
-    growRecordsOfKeys(recordOfKey, key);
-  int32_t& live = recordOfKey[key];
-  std::vector<CompactEntry>& records = folded.records;
-  if (live < 0) {
-    // The key's first entry in the file.
-    if (records.size() == records.capacity()) [[unlikely]]
-      growRecords(records);
-    live = static_cast<int32_t>(records.size());
-    CompactEntry& added = records.emplace_back(entry);
-    added.hasValue = entry.passes;
-    added.removesFirst = !entry.passes;
-    folded.appending += entry.passes;
-    return;
-  }
-  CompactEntry& earlier = records[static_cast<std::size_t>(live)];
-  if (!entry.passes) {
-    // Whatever came before, the key's entry is gone once this one merges.
-    earlier.hasValue = false;
-    earlier.removesFirst = true;
-    return;
-  }
-  if (earlier.hasValue) {
-    // A replacement in place: the value changes, the place stays.
-    const bool removesFirst = earlier.removesFirst;
-    earlier = entry;
-    earlier.removesFirst = removesFirst;
-    return;
-  }
-  // After a removal the key's entry is appended anew, at this place.
-  ++folded.appending;
-  earlier.dead = true;
+/// Keeps one entry of the file, in file order, as a record of its own: the
+/// merge takes it as that entry, a removal of its key when it fails.
+/// (Inline: every table line read ahead with its key numbered is kept so.
+/// Folding it instead would save the merge a record for each line whose key
+/// the file gave before, but cost each line a lookup of its key's record
+/// and a record written out of order, more than the merge saves.)
+inline void keepEntry(FoldedEntries& kept, const CompactEntry& entry) {
+  std::vector<CompactEntry>& records = kept.records;
   if (records.size() == records.capacity()) [[unlikely]]
     growRecords(records);
-  live = static_cast<int32_t>(records.size());
-  records.emplace_back(entry).removesFirst = true;
+  CompactEntry& added = records.emplace_back(entry);
+  added.hasValue = entry.passes;
+  added.removesFirst = !entry.passes;
+  kept.appending += entry.passes;
 }
-
-/// Makes `recordOfKey` hold no record of `folded` again (every cell -1), for
-/// the next file.
-void forgetNumberedRecords(const FoldedEntries& folded, std::vector<int32_t>& recordOfKey);
 
 /// Merges the folded records into the table, in their order; `scratch`
 /// holds each one on its way. Throws what the merge throws.

@@ -46,7 +46,8 @@ EntryRecord randomEntry(std::mt19937& random, int keys) {
 // One file's entries merged one by one, and folded by key and merged, leave
 // the same table: the same entries, values and order, whatever passes, fails
 // and passes again, replaces or appends, with or without the pilot in the
-// key; and so does the compact table's merge of the same folded records.
+// key; and so does the compact table's merge of the same folded records,
+// and of the same entries kept one by one.
 TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
   for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 random(seed);
@@ -58,19 +59,19 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
       mergeEntry(oneByOne, e, mergeKeyHash(e, byPilot), true, byPilot);
     }
     EntryTable folded = oneByOne;
-    CompactTable compact;
+    CompactTable compact, compactKept;
     KeyDictionary keys;
-    EntryTable start = oneByOne;
+    EntryTable start = oneByOne, startKept = oneByOne;
     DeferredLines noLines;
     ASSERT_TRUE(packTable(start, noLines, &compact, byPilot, keys));
+    ASSERT_TRUE(packTable(startKept, noLines, &compactKept, byPilot, keys));
     const int32_t startCount = oneByOne.liveCount;
     int32_t peak = startCount;
 
     FoldedEntries file;
-    // The same entries folded by their keys' numbers, as a reader of files
-    // ahead folds them, with the cells of a fold before.
-    FoldedEntries byNumber;
-    std::vector<int32_t> recordOfKey(2, -1);
+    // The same entries kept one by one with their keys' numbers, as a
+    // reader of files ahead that numbers the keys as it reads keeps them.
+    FoldedEntries kept;
     for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
       EntryRecord e = randomEntry(random, keyCount);
       const bool passes = e.bouts >= 10;  // the bout bounds drop the rest
@@ -80,38 +81,31 @@ TEST(FoldedEntries, MergeLikeTheirEntriesOneByOne) {
       foldEntry(file, packed, byPilot);
       std::vector<CompactEntry> numbered = {packed};
       numberKeys(numbered, byPilot, keys);
-      foldNumberedEntry(byNumber, numbered[0], recordOfKey);
+      keepEntry(kept, numbered[0]);
       mergeEntry(oneByOne, e, hash, passes, byPilot);
       peak = std::max(peak, oneByOne.liveCount);
     }
     EntryRecord scratch;
     mergeFolded(file, folded, byPilot, scratch);
     numberKeys(file.records, byPilot, keys);
-    ASSERT_EQ(byNumber.records.size(), file.records.size()) << "seed " << seed;
-    for (std::size_t i = 0; i < file.records.size(); ++i) {
-      const CompactEntry& a = file.records[i];
-      const CompactEntry& b = byNumber.records[i];
-      EXPECT_TRUE(a.key == b.key && a.passes == b.passes && a.removesFirst == b.removesFirst &&
-                  a.hasValue == b.hasValue && a.dead == b.dead && a.value.bouts == b.value.bouts &&
-                  a.value.knightName() == b.value.knightName())
-          << "seed " << seed << " record " << i;
-    }
-    EXPECT_EQ(byNumber.appending, file.appending) << "seed " << seed;
-    forgetNumberedRecords(byNumber, recordOfKey);
-    EXPECT_EQ(std::count(recordOfKey.begin(), recordOfKey.end(), -1), static_cast<std::ptrdiff_t>(recordOfKey.size()))
-        << "seed " << seed;
     mergeFoldedCompact(file, compact, keys.claimed.load());
+    mergeFoldedCompact(kept, compactKept, keys.claimed.load());
+    EntryTable unpackedKept;
+    unpackTable(compactKept, keys, &unpackedKept, &noLines);
     EntryTable unpacked;
     unpackTable(compact, keys, &unpacked, &noLines);
 
     const std::vector<std::string> expected = contents(oneByOne);
     EXPECT_EQ(contents(folded), expected) << "seed " << seed;
     EXPECT_EQ(contents(unpacked), expected) << "seed " << seed;
+    EXPECT_EQ(contents(unpackedKept), expected) << "seed " << seed;
     EXPECT_EQ(folded.liveCount, oneByOne.liveCount) << "seed " << seed;
     EXPECT_EQ(unpacked.liveCount, oneByOne.liveCount) << "seed " << seed;
+    EXPECT_EQ(unpackedKept.liveCount, oneByOne.liveCount) << "seed " << seed;
     // One by one, the table never held more entries than the fold says it
     // may append: what the size limit is judged by before a file is merged.
     EXPECT_LE(peak, startCount + file.appending) << "seed " << seed;
+    EXPECT_LE(peak, startCount + kept.appending) << "seed " << seed;
   }
 }
 

@@ -90,13 +90,13 @@ void clearReading(FileReading* reading) {
 // Folded by name, the index cell of each entry is fetched into the cache as
 // it arrives, and the record that cell points at a few entries before its
 // turn. Numbered (with a dictionary, `numbering`), each entry's key is
-// numbered some entries before its fold, its cell in the dictionary and the
-// key that cell names fetched before that, and the key's live record is
-// fetched once the number is known; the fold finds that record by number.
+// numbered some entries before it is kept, its cell in the dictionary and
+// the key that cell names fetched before that; the entry is then kept as a
+// record of its own.
 class FoldQueue {
  public:
-  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering, std::vector<int32_t>& recordOfKey)
-      : folded_(folded), byPilot_(byPilot), numbering_(numbering), recordOfKey_(recordOfKey) {}
+  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering)
+      : folded_(folded), byPilot_(byPilot), numbering_(numbering) {}
 
   /// Where the next entry is to be made (the oldest folded first when the
   /// queue is full), and its merge key (read only when numbering).
@@ -142,26 +142,20 @@ class FoldQueue {
   static constexpr std::size_t kDepth = 16;
   static constexpr std::size_t kRecordLead = 8;
   // Entries from the fetch of a key's cell to the fetch of its key, and to
-  // its numbering (and the fetch of its live record), before its fold at kDepth.
+  // its numbering, before it is kept at kDepth.
   static constexpr std::size_t kKeyLead = 4;
   static constexpr std::size_t kNumberLead = 8;
 
   /// The entry `behind` places before the newest.
   CompactEntry& back(std::size_t behind) { return entries_[(first_ + size_ - 1 - behind) % kDepth]; }
 
-  /// Numbers the key of the entry `behind` places before the newest and
-  /// fetches its live record; false when the key gets no number.
+  /// Numbers the key of the entry `behind` places before the newest; false
+  /// when the key gets no number.
   bool number(std::size_t behind) {
     const std::size_t at = (first_ + size_ - 1 - behind) % kDepth;
     CompactEntry& entry = entries_[at];
     entry.key = keyNumberOf(*numbering_, keys_[at], entry.hash);
-    if (entry.key < 0) return false;
-    const auto key = static_cast<std::size_t>(entry.key);
-    if (key < recordOfKey_.size()) {
-      const int32_t held = recordOfKey_[key];
-      if (held >= 0) __builtin_prefetch(&folded_.records[static_cast<std::size_t>(held)], 1);
-    }
-    return true;
+    return entry.key >= 0;
   }
 
   void foldOldest() {
@@ -171,13 +165,12 @@ class FoldQueue {
     if (!numbering_)
       foldEntry(folded_, entry, byPilot_);
     else
-      foldNumberedEntry(folded_, entry, recordOfKey_);
+      keepEntry(folded_, entry);
   }
 
   FoldedEntries& folded_;
   bool byPilot_;
   KeyDictionary* numbering_;
-  std::vector<int32_t>& recordOfKey_;
   CompactEntry entries_[kDepth];
   MergeKey keys_[kDepth];
   std::size_t first_ = 0;
@@ -213,7 +206,7 @@ bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records)
 }
 
 void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
-               FileReading* reading, KeyNames& names, std::vector<int32_t>& recordOfKey) {
+               FileReading* reading, KeyNames& names) {
   InputFile file;
   std::string error;
   if (!openInputFile(setup.fileSystem, task.path, true, setup.settings.inputEncoding, &file, &error)) {
@@ -241,7 +234,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   // are not kept.
   const bool linesAtEnd = setup.scoresAtEnd;
   const LineKeyOptions keyOptions(settings);
-  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr, recordOfKey);
+  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr);
 
   EntryParserState& state = reading->finalState;
   EntryRecord entry;
@@ -376,17 +369,14 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
   struct SwapBack {
     FileReading* reading;
     ReaderScratch& scratch;
-    ~SwapBack() {
-      std::swap(reading->folded.index, scratch.foldingIndex);
-      forgetNumberedRecords(reading->folded, scratch.recordOfKey);
-    }
+    ~SwapBack() { std::swap(reading->folded.index, scratch.foldingIndex); }
   } swapBack{reading, scratch};
   if (task.inTurn) {
     reading->outcome = FileReading::Outcome::kInTurn;
     return;
   }
   try {
-    readAhead(setup, task, stop, reading, scratch.names, scratch.recordOfKey);
+    readAhead(setup, task, stop, reading, scratch.names);
   } catch (const std::bad_alloc&) {
     reading->outcome = FileReading::Outcome::kOutOfMemory;
   } catch (...) {

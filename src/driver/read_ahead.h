@@ -55,7 +55,8 @@ struct QuotedAgreement {
 /// What a worker made of one result file, read from its start with no quoted
 /// entry under way. The entries before the readings from the other states
 /// meet it (`opening`) are kept one by one, with their lines' starts; the
-/// rest are folded by key.
+/// rest are kept one by one as well where their keys are numbered as they
+/// are read, and are folded by key otherwise.
 struct FileReading {
   enum class Outcome {
     kRead,
@@ -79,17 +80,15 @@ struct FileReading {
 };
 
 /// What a reader of files ahead keeps from one file to the next: the index
-/// that folds a file's entries by name, or the records of their numbers
-/// (both left empty, their storage kept), and the storage of the key names
-/// of the line being read.
+/// that folds a file's entries by name (left empty, its storage kept), and
+/// the storage of the key names of the line being read.
 struct ReaderScratch {
   NameIndex foldingIndex;
-  std::vector<int32_t> recordOfKey;  ///< per key number: its live record in the file being folded, or -1
   KeyNames names;
 };
 
-/// Reads the file of `task` ahead of its turn into `*reading`, folding its
-/// entries and numbering their keys; gives up early (leaving `*reading` of
+/// Reads the file of `task` ahead of its turn into `*reading`, keeping or
+/// folding its entries and numbering their keys; gives up early (leaving `*reading` of
 /// no use) once `stop` is set.
 void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
                    FileReading* reading, ReaderScratch& scratch);
