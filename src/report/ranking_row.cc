@@ -17,7 +17,9 @@ namespace piyomaru {
 namespace {
 
 // Each put function writes at `p` and gives the position after what it
-// wrote; the row's length is where the last one ends.
+// wrote; the row's length is where the last one ends. A figure's put may
+// write blanks up to 8 bytes from `p`, past its column: the puts that follow
+// write over them, and every buffer a row is built in has room for them.
 char* putBytes(char* p, const char* bytes, std::size_t count) {
   std::memcpy(p, bytes, count);
   return p + count;
@@ -30,20 +32,57 @@ char* putRightmost(char* p, const char* text, std::size_t length, std::size_t sh
   return putBytes(p, text + (length - shown), shown);
 }
 
-// The rightmost `shown` bytes of `value` printed right-justified in a field
-// at least `shown` wide: the digits from the last one back, the sign where
-// they leave room, blanks before them. The wider format a figure text has
-// ("%5d" shown in 3 bytes) changes nothing of its rightmost bytes.
+constexpr uint64_t kBlanks = 0x2020202020202020u;
+
+// The two digits of each number below 100, in order: a figure's digits are
+// written two at a time.
+struct DigitPairs {
+  char digits[200];
+  constexpr DigitPairs() : digits() {
+    for (int i = 0; i < 100; ++i) {
+      digits[2 * i] = static_cast<char>('0' + i / 10);
+      digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+// Blanks at `p` for a field of `shown` bytes, before its characters are
+// written over them from its end back: eight at once for a field of eight
+// or fewer.
+inline void putBlanks(char* p, std::size_t shown) {
+  if (shown <= 8) {
+    std::memcpy(p, &kBlanks, 8);
+    return;
+  }
+  std::memset(p, ' ', shown);
+}
+
+// The digits of `magnitude` written from `q` back, as many as there are but
+// no further back than `p`, two at a time; at least one (a 0 for 0) when
+// there is room. Gives the position of the first digit written.
+inline char* putDigitsBack(char* p, char* q, unsigned long long magnitude) {
+  char* const end = q;
+  while (magnitude >= 10 && q - p >= 2) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs.digits + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  // The one digit left (the first of an odd count, or the last that fits).
+  if (q != p && (magnitude != 0 || q == end)) *--q = static_cast<char>('0' + magnitude % 10);
+  return q;
+}
+
+// The rightmost `shown` bytes (at least 1) of `value` printed right-justified
+// in a field at least `shown` wide: the digits from the last one back, the
+// sign where they leave room, blanks before them. The wider format a figure
+// text has ("%5d" shown in 3 bytes) changes nothing of its rightmost bytes.
 char* putFigure(char* p, long long value, std::size_t shown) {
-  unsigned long long magnitude =
+  const unsigned long long magnitude =
       value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char* q = p + shown;
-  do {
-    *--q = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 && q != p);
+  putBlanks(p, shown);
+  char* q = putDigitsBack(p, p + shown, magnitude);
   if (value < 0 && q != p) *--q = '-';
-  while (q != p) *--q = ' ';
   return p + shown;
 }
 
@@ -93,19 +132,27 @@ bool fixedPointUnits(double value, int decimals, uint64_t* units) {
 char* putFloating(char* p, std::size_t width, int decimals, double value, std::size_t shown) {
   uint64_t units;
   if (fixedPointUnits(value, decimals, &units)) {
+    putBlanks(p, shown);
     char* q = p + shown;
-    for (int d = 0; d < decimals && q != p; ++d) {
+    // The decimals, the last of an odd count first, then two at a time.
+    int d = 0;
+    if (decimals % 2 != 0 && q != p) {
+      *--q = static_cast<char>('0' + units % 10);
+      units /= 10;
+      d = 1;
+    }
+    for (; d < decimals && q - p >= 2; d += 2) {
+      q -= 2;
+      std::memcpy(q, kDigitPairs.digits + 2 * (units % 100), 2);
+      units /= 100;
+    }
+    for (; d < decimals && q != p; ++d) {
       *--q = static_cast<char>('0' + units % 10);
       units /= 10;
     }
     if (q != p) *--q = '.';
-    while (q != p) {
-      *--q = static_cast<char>('0' + units % 10);
-      units /= 10;
-      if (units == 0) break;
-    }
+    q = putDigitsBack(p, q, units);
     if (std::signbit(value) && q != p) *--q = '-';
-    while (q != p) *--q = ' ';
     return p + shown;
   }
   char text[400];
@@ -146,7 +193,6 @@ char* putName(char* p, const std::string& name, std::size_t width) {
   const char* text = name.data();
   const std::size_t length = std::min(name.size(), width);
   // Blanks first, eight at a time (every column is 8 bytes wide or more).
-  constexpr uint64_t kBlanks = 0x2020202020202020u;
   for (std::size_t at = 0; at + 8 < width; at += 8) std::memcpy(p + at, &kBlanks, 8);
   std::memcpy(p + width - 8, &kBlanks, 8);
   if (length >= 8 && length <= 16) {
@@ -181,6 +227,7 @@ char* putRank(char* p, RankColumn rankColumn, int rank) {
   }
   // Shown whole: a place of four or more digits widens the rank column.
   const long long place = static_cast<long long>(rank) + 1;
+  if (place >= 0 && place < 100000) return putFigure(p, place, place < 1000 ? 3 : place < 10000 ? 4 : 5);
   std::size_t width = place < 0 ? 2 : 1;
   for (long long rest = place / 10; rest != 0; rest /= 10) ++width;
   return putFigure(p, place, std::max<std::size_t>(width, 3));

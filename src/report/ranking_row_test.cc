@@ -125,7 +125,8 @@ TEST(RankingRowTest, RankForms) {
       {'\0', 0, sjis<" １">},   {'\0', 8, sjis<" ９">},    {'\0', 9, " 10"},    {'\0', 11, " 12"},
       {'x', 3, sjis<" ４">},    {'H', 11, " 12"},    {'h', 0, "  1"},     {'H', 8, "  9"},
       {'N', 11, "   "},   {'n', 0, "   "},     {'N', 999, "   "},   {'\0', 98, " 99"},
-      {'\0', 998, "999"}, {'\0', 999, "1000"}, {'h', 32767, "32768"},
+      {'\0', 998, "999"}, {'\0', 999, "1000"}, {'h', 9998, "9999"},  {'h', 9999, "10000"},
+      {'h', 32767, "32768"},
       // A rank the sort never gave is shown as a number, never looked up.
       {'\0', -1, "  0"},  {'\0', -2, " -1"},   {'\0', -32768, "-32767"},
   };
@@ -337,6 +338,42 @@ TEST(RankingRowTest, FloatingFiguresAreWhatPrintfWrites) {
     ASSERT_EQ(a.substr(a.size() - 7, 5), printfFigure("%5.1f", v * 100.0, 5));
     const std::string f = rowOf('F', '\0', e);
     ASSERT_EQ(f.substr(f.size() - 7, 5), printfFigure("%6.2f", v, 5));
+  }
+}
+
+// Every figure column of the default layout holds the rightmost bytes of
+// what printf writes for its value, over the widths of every field's range:
+// each count of digits, odd and even, zeros inside, signs that fit and signs
+// that do not.
+TEST(RankingRowTest, IntegerFiguresAreWhatPrintfWrites) {
+  auto printed = [](long long value, std::size_t shown) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%*lld", static_cast<int>(shown), value);
+    return std::string(text + (n - static_cast<int>(shown)), shown);
+  };
+  std::vector<int32_t> values = {0, 1, 9, 10, 99, 100, 101, 909, 1000, 1009, 9999, 10000, 10203, 32767, -1, -9,
+                                 -10, -99, -100, -999, -1000, -32768, INT32_MAX, INT32_MIN, 1000000, -123456};
+  std::mt19937 random(3);
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(static_cast<int32_t>(random()) >> (random() % 31));
+  }
+  EntryRecord e = exampleEntry();
+  for (const int32_t v : values) {
+    SCOPED_TRACE(v);
+    const auto small = static_cast<int16_t>(v);
+    e.bouts = small;
+    e.wins = static_cast<int16_t>(small / 3);
+    e.grade = static_cast<int16_t>(small / 7);
+    e.recordExtra = small == -1 ? 0 : small;  // -1 is no fourth figure
+    e.credits = v;
+    e.score = static_cast<int16_t>(-small / 5);
+    const std::string row = rowOf('\0', '\0', e);
+    ASSERT_EQ(row.substr(54, 3), printed(e.bouts, 3));
+    ASSERT_EQ(row.substr(57, 3), printed(e.wins, 3));
+    ASSERT_EQ(row.substr(60, 2), printed(e.grade, 2));
+    ASSERT_EQ(row.substr(62, 2), printed(e.recordExtra, 2));
+    ASSERT_EQ(row.substr(65, 5), printed(e.credits, 5));
+    ASSERT_EQ(row.substr(71, 4), printed(e.score, 4));
   }
 }
 
