@@ -27,7 +27,7 @@ using piyomaru::test_support::ScratchFolder;
 using piyomaru::test_support::shellQuoted;
 using piyomaru::test_support::slurp;
 
-const int kJobCounts[] = {2, 3, 8};
+const int kJobCounts[] = {2, 3, 8, 12};
 
 // An unranked table line: owner, pilot and knight in 16 bytes each.
 std::string unrankedLine(const std::string& owner, const std::string& pilot, int bouts, int wins, int credits) {
