@@ -106,11 +106,18 @@ void mergeFoldedCompact(const FoldedEntries& folded, CompactTable& table, std::s
   // Every key of the file has its cell in `slotOf` (a small array, in the
   // cache after the first files): looked up without a bound.
   if (table.slotOf.size() < keyCount) table.slotOf.resize(keyCount, -1);
-  // The slot of a record some records ahead is fetched into the cache, so
-  // that the merge itself rarely waits for memory. (The records are read in
-  // order, and the processor fetches them ahead by itself.)
-  constexpr std::size_t kSlotLead = 8;
+  // The records are fetched into the cache far ahead: another thread wrote
+  // them, and the processor, which fetches what is read in order ahead by
+  // itself, does not fetch them early enough from that thread's cache. The
+  // slot of a record some records ahead is fetched too, so that the merge
+  // itself rarely waits for memory.
+  constexpr std::size_t kRecordLead = 32, kSlotLead = 8;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kRecordLead < n) {
+      const char* ahead = reinterpret_cast<const char*>(&records[i + kRecordLead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(CompactEntry) - 1);
+    }
     if (i + kSlotLead < n) {
       const int32_t slot = table.slotOf[static_cast<std::size_t>(records[i + kSlotLead].key)];
       if (slot >= 0) __builtin_prefetch(&table.slots[static_cast<std::size_t>(slot)], 1);
