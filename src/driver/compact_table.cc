@@ -202,14 +202,6 @@ bool unpackWholeEntry(const CompactTable& table, const KeyDictionary& dictionary
   return true;
 }
 
-bool setWholeValue(CompactTable& table, std::size_t slot, const EntryRecord& entry) {
-  CompactEntry packed;
-  if (!packEntry(entry, table.hashes[slot], true, &packed)) return false;
-  table.slots[slot].value = packed.value;
-  table.toRead[slot] = 0;
-  return true;
-}
-
 void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable* to, DeferredLines* deferred) {
   const std::vector<uint32_t> used = slotsInUse(from);
   const std::size_t live = used.size();

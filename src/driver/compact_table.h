@@ -69,9 +69,4 @@ std::vector<uint32_t> slotsInUse(const CompactTable& table);
 bool unpackWholeEntry(const CompactTable& table, const KeyDictionary& dictionary, std::size_t slot,
                       const CorrectionIndex& corrections, EntryRecord* entry, FitCache& fits);
 
-/// Gives slot `slot` of `table` the value of `entry`, whole, in place of
-/// what it held (a table line that has been read into `entry`). False, the
-/// slot as it was, when a name of `entry` does not fit a compact value.
-bool setWholeValue(CompactTable& table, std::size_t slot, const EntryRecord& entry);
-
 }  // namespace piyomaru

@@ -189,57 +189,6 @@ TEST(CompactTable, MadeWholeInPartsLikeUnpacked) {
   EXPECT_EQ(contents(unpacked), contents(table));
 }
 
-// A slot given a whole value holds it as its entry, names, figures and
-// scores, in its place; an entry with a name too long for a value leaves
-// the slot as it was.
-TEST(CompactTable, SlotsTakeWholeValues) {
-  std::mt19937 random(11);
-  EntryTable table;
-  for (int i = 0; i < 50; ++i) {
-    EntryRecord e = randomEntry(random, 30);
-    mergeEntry(table, e, mergeKeyHash(e, false), true, false);
-  }
-  CompactTable compact;
-  KeyDictionary keys;
-  DeferredLines noLines;
-  ASSERT_TRUE(packTable(table, noLines, &compact, false, keys));
-  const std::vector<uint32_t> used = slotsInUse(compact);
-  ASSERT_GT(used.size(), 3u);
-  const CorrectionIndex corrections;
-  FitCache fits;
-  EntryRecord before;
-  unpackWholeEntry(compact, keys, used[2], corrections, &before, fits);
-  EntryRecord whole = before;
-  whole.pilot = "PILOT OF SIXTEEN";
-  whole.knight = "KNIGHT";
-  whole.wins = 7;
-  whole.credits = 123456;
-  whole.score = 4321;
-  whole.baseScore = -5;
-  ASSERT_TRUE(setWholeValue(compact, used[2], whole));
-  EntryRecord after;
-  EXPECT_FALSE(unpackWholeEntry(compact, keys, used[2], corrections, &after, fits));  // a value, no line
-  EXPECT_EQ(after.owner, before.owner);
-  EXPECT_EQ(after.pilot, whole.pilot);
-  EXPECT_EQ(after.knight, whole.knight);
-  EXPECT_EQ(after.wins, 7);
-  EXPECT_EQ(after.credits, 123456);
-  EXPECT_EQ(after.score, 4321);
-  EXPECT_EQ(after.baseScore, -5);
-
-  EntryRecord tooLong = whole;
-  tooLong.knight = "A KNIGHT OF SEVENTEEN";
-  EXPECT_FALSE(setWholeValue(compact, used[2], tooLong));
-  EntryRecord kept;
-  unpackWholeEntry(compact, keys, used[2], corrections, &kept, fits);
-  EXPECT_EQ(kept.knight, whole.knight);
-  // The other slots are untouched.
-  EntryRecord next;
-  unpackWholeEntry(compact, keys, used[3], corrections, &next, fits);
-  EXPECT_NE(next.owner, before.owner);
-  EXPECT_NE(next.knight, whole.knight);
-}
-
 // The most entries a file may append counts a key's first entry that passes
 // and each that passes after one that failed.
 TEST(FoldedEntries, CountTheEntriesThatMayAppend) {

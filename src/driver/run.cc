@@ -1,11 +1,8 @@
 #include "driver/run.h"
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "core/parallel_parts.h"
 #include "driver/check_notices.h"
@@ -371,113 +368,6 @@ constexpr std::size_t kSlotsPerPart = 1024;
 // while they are in the cache.
 constexpr std::size_t kSlotsPerStretch = 256;
 
-// The slots of a compact table finished at a time on a thread that shares
-// the run's heap (see finishSharingHeap): the entries they are read into are
-// the part's own, and keep their names' storage from one stretch to the next.
-constexpr std::size_t kSlotsPerSharedStretch = 32;
-
-// `entry` made a fresh one again, its names' storage kept.
-void makeFresh(EntryRecord& entry) {
-  std::string owner = std::move(entry.owner), pilot = std::move(entry.pilot), knight = std::move(entry.knight);
-  entry = EntryRecord();
-  owner.clear();
-  pilot.clear();
-  knight.clear();
-  entry.owner = std::move(owner);
-  entry.pilot = std::move(pilot);
-  entry.knight = std::move(knight);
-}
-
-// The finishing of a compact table's entries where the run's threads share
-// one heap (past eight workers, see readResultFilesAhead), on whose lock the
-// names' allocations of several threads would queue. The other threads read
-// and score the entries without allocating: each part reads its slots'
-// lines into a few entries of its own, scores them and packs them back into
-// their slots as whole values. Meanwhile the calling thread alone makes the
-// entries from the values, part after part, as each is ready (reading a
-// part itself that no other thread has taken yet), which allocates their
-// names.
-void finishSharingHeap(RunState& run, const ParseContext& context, CompactTable& packed, const KeyDictionary& keys,
-                       const std::vector<uint32_t>& used) {
-  const Settings& s = run.settings;
-  const std::size_t n = used.size();
-  const std::size_t parts = std::max<std::size_t>(n / kSlotsPerPart, 1);
-  auto bound = [&](std::size_t part) { return part * n / parts; };
-  // Per part: taken by a thread to be read; and read (1), or its reading
-  // failed (2: out of memory, the only failure there can be).
-  std::unique_ptr<std::atomic<bool>[]> taken(new std::atomic<bool>[parts]());
-  std::unique_ptr<std::atomic<int>[]> read(new std::atomic<int>[parts]());
-  auto readValues = [&](std::size_t part) {
-    FitCache fits;
-    std::vector<EntryRecord> entries(kSlotsPerSharedStretch);
-    EntryRecord* scored[kSlotsPerSharedStretch];
-    uint32_t slotOf[kSlotsPerSharedStretch];
-    for (std::size_t begin = bound(part); begin < bound(part + 1); begin += kSlotsPerSharedStretch) {
-      std::size_t count = 0;
-      for (std::size_t at = begin; at < std::min(bound(part + 1), begin + kSlotsPerSharedStretch); ++at) {
-        const uint32_t slot = used[at];
-        // Without scores to work out, a value is whole as it stands.
-        if (!run.scoresAtEnd && packed.toRead[slot] == 0) continue;
-        EntryRecord& entry = entries[count];
-        makeFresh(entry);
-        if (unpackWholeEntry(packed, keys, slot, context.corrections, &entry, fits) && s.trimNames) trimNames(entry);
-        scored[count] = &entry;
-        slotOf[count++] = slot;
-      }
-      if (run.scoresAtEnd) fillDerivedFigures(scored, count, run.formula, s.baseCredits);
-      // (A slot whose names do not fit a value keeps its line, read again when made.)
-      for (std::size_t i = 0; i < count; ++i) setWholeValue(packed, slotOf[i], *scored[i]);
-    }
-  };
-  auto readPart = [&](std::size_t part) {
-    if (taken[part].exchange(true)) return;
-    try {
-      readValues(part);
-    } catch (...) {
-      read[part].store(2, std::memory_order_release);
-      throw;
-    }
-    read[part].store(1, std::memory_order_release);
-  };
-  run.entryParts.resize(1);
-  std::vector<EntryRecord>& made = run.entryParts[0];
-  // Each part's entries are made once it is read, whatever the order: a
-  // part that another thread is still reading waits for a later look.
-  auto makeEntries = [&] {
-    made.resize(n);
-    std::vector<char> done(parts);
-    for (std::size_t left = parts; left > 0;) {
-      bool madeAny = false;
-      for (std::size_t part = 0; part < parts; ++part) {
-        if (done[part]) continue;
-        readPart(part);
-        const int state = read[part].load(std::memory_order_acquire);
-        if (state == 0) continue;
-        if (state == 2) throw std::bad_alloc();
-        for (std::size_t at = bound(part); at < bound(part + 1); ++at) {
-          EntryRecord& entry = made[at];
-          if (!unpackWholeEntry(packed, keys, used[at], context.corrections, &entry, run.deferred.fits)) continue;
-          if (s.trimNames) trimNames(entry);
-          if (run.scoresAtEnd) fillDerivedFigures(entry, run.formula, s.baseCredits);
-        }
-        done[part] = 1;
-        --left;
-        madeAny = true;
-      }
-      if (!madeAny) std::this_thread::yield();
-    }
-  };
-  // Part 0 runs on the calling thread: it makes every part's entries, as
-  // the other threads read the parts ahead of it.
-  runInParts(&run.crew, static_cast<std::size_t>(run.jobs), parts, [&](std::size_t part) {
-    if (part == 0) {
-      makeEntries();
-    } else {
-      readPart(part);
-    }
-  });
-}
-
 // The entries made whole after the last file: the lines still to be read
 // read into them, their names trimmed, and, where the formula cannot fail,
 // their scores worked out. A table left compact by the files read ahead
@@ -492,13 +382,6 @@ void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* a
   EntryTable& table = run.table;
   CompactTable* packed = ahead && ahead->isCompact ? &ahead->compact : nullptr;
   const std::vector<uint32_t> used = packed ? slotsInUse(*packed) : std::vector<uint32_t>();
-  if (packed && run.jobs > 8) {
-    finishSharingHeap(run, context, *packed, ahead->keys, used);
-    // Its memory too: the parts now hold the entries.
-    *packed = CompactTable();
-    ahead->isCompact = false;
-    return;
-  }
   const std::size_t n = packed ? used.size() : table.slots.size();
   auto trim = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
