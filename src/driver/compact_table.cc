@@ -15,6 +15,15 @@ int32_t slotOfKey(const CompactTable& table, int32_t key) {
   return k < table.slotOf.size() ? table.slotOf[k] : -1;
 }
 
+// Gives `*entry` the names of the key numbered `number`: its owner, and
+// its pilot where the key holds one.
+void takeKeyNames(const KeyDictionary& dictionary, int32_t number, EntryRecord* entry) {
+  const auto key = static_cast<std::size_t>(number);
+  entry->owner.assign(ownerOfKey(dictionary, key));
+  const std::string_view pilot = pilotOfKey(dictionary, key);
+  if (!pilot.empty()) entry->pilot.assign(pilot);
+}
+
 void setSlotOfKey(CompactTable& table, int32_t key, int32_t slot) {
   const std::size_t k = static_cast<std::size_t>(key);
   if (k >= table.slotOf.size()) table.slotOf.resize(std::max(k + 1, table.slotOf.size() * 2), -1);
@@ -193,10 +202,7 @@ bool unpackWholeEntry(const CompactTable& table, const KeyDictionary& dictionary
     return false;
   }
   // The key's names are the entry's; the rest is read from its line.
-  const auto number = static_cast<std::size_t>(table.keys[slot]);
-  entry->owner.assign(ownerOfKey(dictionary, number));
-  const std::string_view pilot = pilotOfKey(dictionary, number);
-  if (!pilot.empty()) entry->pilot.assign(pilot);
+  takeKeyNames(dictionary, table.keys[slot], entry);
   readKeptLine(reinterpret_cast<const char*>(&table.slots[slot].value), toRead, table.ownerHeads[slot], corrections,
                entry, fits);
   return true;
@@ -220,10 +226,7 @@ void unpackTable(CompactTable& from, const KeyDictionary& dictionary, EntryTable
       unpackValue(from.slots[i].value, &entry);
     } else {
       // The key's names are the entry's; the rest is read from its line.
-      const auto number = static_cast<std::size_t>(from.keys[i]);
-      entry.owner.assign(ownerOfKey(dictionary, number));
-      const std::string_view pilot = pilotOfKey(dictionary, number);
-      if (!pilot.empty()) entry.pilot.assign(pilot);
+      takeKeyNames(dictionary, from.keys[i], &entry);
       std::memcpy(deferred->slotLines[at].bytes, &from.slots[i].value, sizeof(DeferredLines::SlotLine));
     }
     deferred->toRead[at] = toRead;

@@ -88,14 +88,14 @@ int32_t keyNumberFurtherOn(KeyDictionary& dictionary, const MergeKey& key, uint3
 /// in the first half: when the first halves match and the pilot is empty,
 /// the second halves are zeros alike.
 inline bool isKeyOf(const KeyDictionary& dictionary, uint32_t number, const MergeKey& key) {
-  uint64_t held[2], wanted[2];
-  std::memcpy(held, dictionary.owners[number].bytes, 16);
-  std::memcpy(wanted, key.bytes, 16);
-  if (((held[0] ^ wanted[0]) | (held[1] ^ wanted[1])) != 0) return false;
-  if (key.bytes[15] == 0) return true;
-  std::memcpy(held, dictionary.pilots[number].bytes, 16);
-  std::memcpy(wanted, key.bytes + 16, 16);
-  return ((held[0] ^ wanted[0]) | (held[1] ^ wanted[1])) == 0;
+  auto sameHalf = [](const unsigned char* a, const unsigned char* b) {
+    uint64_t x[2], y[2];
+    std::memcpy(x, a, 16);
+    std::memcpy(y, b, 16);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+  };
+  return sameHalf(dictionary.owners[number].bytes, key.bytes) &&
+         (key.bytes[15] == 0 || sameHalf(dictionary.pilots[number].bytes, key.bytes + 16));
 }
 
 /// The number of `key` of hash `hash`, numbering it when it is new; -1 when
