@@ -49,15 +49,16 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t convertBlock(c
     // No form, a one-byte form, or no well-formed sequence.
     if (static_cast<uint16_t>(form - 0x100u) >= 0xFEFFu) [[unlikely]]
       return 0;
-    // The 32 bytes from the character's second byte with its two
-    // continuation bytes replaced by its form: the form, then the 30 bytes
-    // after the character.
-    const __m256i first =
-        _mm256_insert_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j + 1)), static_cast<short>(form), 0);
+    // The 64 bytes from the character's second byte, then its form over the
+    // first two of them (its continuation bytes): the form, then the 62
+    // bytes after the character. A store of its own puts the form in for
+    // less than an insert into the vector.
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j + 1));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j + 33));
     char* const at = out + (j - k);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), first);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32), second);
+    std::memcpy(at, &form, 2);
     ++k;
   }
   w = out + (width - k);
