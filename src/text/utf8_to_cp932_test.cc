@@ -286,6 +286,31 @@ TEST(Utf8ToCp932, OddSequencesAtEveryOffsetOfABlock) {
   }
 }
 
+// Characters apart by ASCII runs of every length, from none to longer than
+// a block, at every alignment to the blocks: every level gives what one
+// character at a time gives, the bytes between the characters included.
+TEST(Utf8ToCp932, CharactersApartByRunsOfEveryLengthAtEveryLevel) {
+  const std::string kana = u8(u8"かナ漢ーＭ・");
+  std::string body;
+  for (std::size_t gap = 0; gap <= 80; ++gap) {
+    body += kana.substr(3 * (gap % 6), 3);
+    for (std::size_t k = 0; k < gap; ++k) body += static_cast<char>('a' + (gap + k) % 26);
+    if (gap % 3 == 0) body += kana;  // a run of characters now and then
+  }
+  for (std::size_t shift = 0; shift < 64; ++shift) {
+    const std::string text = std::string(shift, '.') + body + std::string(40, '.');
+    std::size_t replaced = 0;
+    const std::string expected = byteByByte(text, RunLevel::kPortable, &replaced);
+    ASSERT_EQ(replaced, 0u);
+    for (RunLevel level : supportedRunLevels()) {
+      std::size_t levelReplaced = 0;
+      ASSERT_EQ(wholeAt(text, level, &levelReplaced), expected)
+          << "level " << static_cast<int>(level) << ", shifted by " << shift;
+      ASSERT_EQ(levelReplaced, 0u);
+    }
+  }
+}
+
 // Converted into room of any size, a call at a time: the bytes come out
 // whole and in order, and no call writes past its room.
 TEST(Utf8ToCp932, ConvertSomeKeepsToItsRoom) {
