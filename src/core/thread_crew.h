@@ -40,6 +40,13 @@ class ThreadCrew {
   /// Returns once every thread has returned from the job last started.
   void finish();
 
+  /// Lets the threads go once the job last started is finished, and returns
+  /// without waiting for their end: each thread ends once the one before it
+  /// has ended, as at the crew's end, while the caller goes on with work of
+  /// its own; the crew's end then waits for the last. No job may be started
+  /// after.
+  void dismiss();
+
   /// How many threads the crew holds.
   std::size_t size() const { return members_.size(); }
 
@@ -66,12 +73,18 @@ class ThreadCrew {
   std::size_t count_ = 0;
   uint32_t jobNumber_ = 0;
   bool ending_ = false;
+  bool dismissed_ = false;  ///< the threads are ending, or have ended, each joined by the next
   std::atomic<std::size_t> busy_{0};  ///< members not back from the job yet
   WaitPlace finished_;                ///< where `finish` sleeps
 };
 
 inline ThreadCrew::~ThreadCrew() {
   finish();
+  if (dismissed_) {
+    // Each of the others was joined by the one after it.
+    if (!members_.empty()) members_.back()->thread.join();
+    return;
+  }
   // One after another, each once the one before it has ended: a thread that
   // ends gives the unused part of its stack back to the system, which
   // interrupts every processor that runs one of the process's threads at
@@ -83,6 +96,19 @@ inline ThreadCrew::~ThreadCrew() {
     give(i);
     members_[i]->thread.join();
   }
+}
+
+inline void ThreadCrew::dismiss() {
+  finish();
+  if (dismissed_) return;
+  dismissed_ = true;
+  ending_ = true;
+  ++jobNumber_;
+  count_ = 0;  // a member that ends wakes no other by the job's rule
+  // Member 0 alone is woken here: each member then joins the one before it
+  // and wakes the one after it, so that no two end at once (see the
+  // destructor) and the caller makes one wake-up.
+  if (!members_.empty()) give(0);
 }
 
 inline void ThreadCrew::give(std::size_t index) {
@@ -126,7 +152,13 @@ inline void ThreadCrew::serve(Member& self, std::size_t index) {
     waitUntil(self.bed, [&] { return self.jobNumber.load() != done; });
     done = self.jobNumber.load();
     for (std::size_t next = 2 * index + 2; next <= 2 * index + 3 && next < count_; ++next) give(next);
-    if (ending_) return;
+    if (ending_) {
+      if (dismissed_) {
+        if (index > 0) members_[index - 1]->thread.join();
+        if (index + 1 < members_.size()) give(index + 1);
+      }
+      return;
+    }
     call_(context_, index);
     if (busy_.fetch_sub(1) == 1) wakeOne(finished_);
   }

@@ -94,6 +94,59 @@ TEST(ThreadCrew, RunsPartsOnItsThreads) {
   EXPECT_EQ(unmarked.load(), 0);
 }
 
+// A dismissed crew finishes the job under way first; then its threads end
+// by themselves while the caller goes on, one after another in their order,
+// and the crew's end waits for the last. A crew that never started a thread
+// and a second dismissal are no trouble.
+//
+// (A thread's end is seen by a thread-local object's destruction; the object
+// stands outside the test, where no lambda can capture the test thread's.)
+struct ThreadExit {
+  std::mutex* mutex = nullptr;
+  std::vector<std::size_t>* order = nullptr;
+  std::size_t index = 0;
+  ~ThreadExit() {
+    if (!order) return;
+    std::lock_guard<std::mutex> lock(*mutex);
+    order->push_back(index);
+  }
+};
+thread_local ThreadExit threadExit;
+
+TEST(ThreadCrew, DismissedThreadsEndOneAfterAnother) {
+  std::mutex mutex;
+  std::vector<std::size_t> order;
+  std::atomic<int> done{0};
+  auto exitsSoFar = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return order.size();
+  };
+  constexpr std::size_t kThreads = 6;
+  {
+    ThreadCrew crew;
+    auto job = [&](std::size_t t) {
+      threadExit.mutex = &mutex;
+      threadExit.order = &order;
+      threadExit.index = t;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ++done;
+    };
+    ASSERT_EQ(crew.start(kThreads, job), kThreads);
+    crew.dismiss();
+    EXPECT_EQ(done.load(), static_cast<int>(kThreads));
+    // The threads end without the crew's end.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (exitsSoFar() < kThreads && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(exitsSoFar(), kThreads);
+    crew.dismiss();
+  }
+  const std::vector<std::size_t> expected = {0, 1, 2, 3, 4, 5};
+  EXPECT_EQ(order, expected);
+  ThreadCrew idle;
+  idle.dismiss();
+}
+
 // Two threads hand a turn to and fro many times, each waiting for its turn
 // and waking the other: a wake-up lost between a thread's last look and its
 // sleep would leave both asleep for good.

@@ -571,6 +571,13 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   return run.status;
 }
 
+// The memory of the run's entries given back.
+void releaseEntries(RunState& run) {
+  run.table = EntryTable();
+  run.entryParts = {};
+  run.deferred = DeferredLines();
+}
+
 // The out-of-memory report: strerror(ENOMEM) in the C locale, written out so
 // that the report needs no allocation.
 int reportOutOfMemory(OutputStream& err) {
@@ -603,7 +610,13 @@ RunAbort abortOfFormula(const FormulaFailure& failure) {
 int runPiyomaru(const std::vector<std::string>& args, RunIo& io) {
   try {
     RunState run{io, Settings(), CompiledFormula(), EntryTable(), EntryParserState()};
-    return runPhases(run, args);
+    const int status = runPhases(run, args);
+    // The crew's threads end while the entries are released, rather than
+    // after: each thread's end is the system's work as much as the
+    // thread's, and the calling thread's release is work of its own.
+    run.crew.dismiss();
+    releaseEntries(run);
+    return status;
   } catch (const RunAbort& abort) {
     return endAbortedRun(io, abort);
   } catch (const FormulaFailure& failure) {
