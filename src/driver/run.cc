@@ -340,7 +340,10 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   // Past eight workers the heaps that the allocator gives each thread would
   // hold more memory than the files in flight; up to eight, a heap of their
   // own spares them the waits for a shared one.
-  if (workers > 8) shareHeapAmongThreads();
+  if (workers > 8) {
+    shareHeapAmongThreads();
+    run.sharedHeap = true;
+  }
   {
     ReadAheadPool pool(setup, tasks, run.crew, static_cast<int>(workers), window);
     std::size_t t = 0;
@@ -359,6 +362,13 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   }
   // The readings' memory is given back before the run's table is built
   // (see finishEntries).
+}
+
+// Room for the longest names that a table line gives an entry's pilot and
+// knight.
+void makeNameRoom(EntryRecord& entry) {
+  entry.pilot.reserve(16);
+  entry.knight.reserve(16);
 }
 
 // The slots of a part of the entries' finishing: parts of fewer would cost
@@ -386,12 +396,21 @@ void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* a
   auto trim = [&s](EntryRecord& entry) {
     if (s.trimNames) trimNames(entry);
   };
-  // Past eight workers the run's threads share one heap (see
-  // readResultFilesAhead), on whose lock the names' allocations of several
-  // threads would queue: the calling thread alone finishes sooner then.
-  const std::size_t threads = run.jobs > 8 ? 1 : static_cast<std::size_t>(run.jobs);
+  const std::size_t threads = static_cast<std::size_t>(run.jobs);
   const std::size_t parts = threads > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
   if (packed) run.entryParts.resize(parts);
+  // Where the run's threads share one heap (see readResultFilesAhead), the
+  // names' allocations of several threads would queue on its lock: the
+  // calling thread makes room for every name first, one allocation after
+  // another, and the threads then write the names into it.
+  if (run.sharedHeap && threads > 1) {
+    for (std::size_t part = 0; packed && part < parts; ++part) {
+      run.entryParts[part].resize((part + 1) * n / parts - part * n / parts);
+      for (EntryRecord& entry : run.entryParts[part]) makeNameRoom(entry);
+    }
+    for (std::size_t slot = 0; !packed && slot < n; ++slot)
+      if (slot < run.deferred.toRead.size() && run.deferred.toRead[slot] != 0) makeNameRoom(table.slots[slot]);
+  }
   runInParts(&run.crew, threads, parts, [&](std::size_t part) {
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;
