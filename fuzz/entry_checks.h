@@ -31,9 +31,9 @@ inline void checkParsedEntry(const EntryRecord& entry) {
   FUZZ_CHECK(entry.owner.size() <= 14);
   FUZZ_CHECK(entry.pilot.size() <= 16);
   FUZZ_CHECK(entry.knight.size() <= 16);
-  FUZZ_CHECK(entry.owner.find('\0') == std::string::npos);
-  FUZZ_CHECK(entry.pilot.find('\0') == std::string::npos);
-  FUZZ_CHECK(entry.knight.find('\0') == std::string::npos);
+  FUZZ_CHECK(entry.owner.view().find('\0') == std::string_view::npos);
+  FUZZ_CHECK(entry.pilot.view().find('\0') == std::string_view::npos);
+  FUZZ_CHECK(entry.knight.view().find('\0') == std::string_view::npos);
   FUZZ_CHECK(entry.rank == -1);
   // The derived figures are left to the scoring.
   FUZZ_CHECK(entry.score == 0 && entry.baseScore == 0);

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/entry_name.h"
 
 namespace piyomaru {
 
 /// One entry of the ranking: an armor knight with its owner and pilot, its
 /// battle record, its credits and the figures derived from them.
 struct EntryRecord {
-  std::string owner;   ///< at most 14 bytes (padded to 14 when fitted)
-  std::string knight;  ///< at most 16 bytes
-  std::string pilot;   ///< at most 16 bytes; may be empty
+  EntryName owner;   ///< at most 14 bytes (padded to 14 when fitted)
+  EntryName knight;  ///< at most 16 bytes
+  EntryName pilot;   ///< at most 16 bytes; may be empty
   double winRate = 0.0;
   double fuguchiri = 0.0;
   int32_t credits = 0;

@@ -62,7 +62,7 @@ std::string shownByte(int byte) {
 }
 
 std::string mergeKey(const RunState& run, const EntryRecord& entry) {
-  if (!run.settings.mergeByPilot) return entry.owner;
+  if (!run.settings.mergeByPilot) return std::string(entry.owner);
   return entry.owner + '\n' + entry.pilot;
 }
 

@@ -96,8 +96,7 @@ void mergeEntry(EntryTable& table, EntryRecord& entry, uint32_t hash, bool passe
       findName(table.index, hash, [&](int32_t candidate) { return sameKey(table.slots[candidate], entry, byPilot); });
   if (slot >= 0) {
     if (passes) {
-      // A name held outside the record changes hands without a copy (and
-      // the slot's old storage goes to the queue's record, for a later line).
+      // The names lie in the record: the whole record is copied.
       table.slots[slot] = std::move(entry);
       return;
     }

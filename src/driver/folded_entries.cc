@@ -8,7 +8,7 @@
 namespace piyomaru {
 namespace {
 
-bool packName(const std::string& name, std::size_t capacity, char* buffer) {
+bool packName(std::string_view name, std::size_t capacity, char* buffer) {
   if (name.size() > capacity) return false;
   if (!name.empty()) std::memcpy(buffer, name.data(), name.size());
   return true;

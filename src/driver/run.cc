@@ -340,10 +340,7 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   // Past eight workers the heaps that the allocator gives each thread would
   // hold more memory than the files in flight; up to eight, a heap of their
   // own spares them the waits for a shared one.
-  if (workers > 8) {
-    shareHeapAmongThreads();
-    run.sharedHeap = true;
-  }
+  if (workers > 8) shareHeapAmongThreads();
   {
     ReadAheadPool pool(setup, tasks, run.crew, static_cast<int>(workers), window);
     std::size_t t = 0;
@@ -364,13 +361,6 @@ void readResultFilesAhead(RunState& run, const std::vector<std::string>& fileArg
   // (see finishEntries).
 }
 
-// Room for the longest names that a table line gives an entry's pilot and
-// knight.
-void makeNameRoom(EntryRecord& entry) {
-  entry.pilot.reserve(16);
-  entry.knight.reserve(16);
-}
-
 // The slots of a part of the entries' finishing: parts of fewer would cost
 // more to hand over than to finish.
 constexpr std::size_t kSlotsPerPart = 1024;
@@ -386,7 +376,9 @@ constexpr std::size_t kSlotsPerStretch = 256;
 // depends on the entry alone, so with more than one thread the slots are
 // finished in parts, side by side, each part with a cache of fitted names
 // of its own; a part of a compact table's entries is made by the thread
-// that finishes it, in memory of that thread's own.
+// that finishes it, in memory of that thread's own. The names lie in the
+// entries themselves, so the threads take no allocation per name from the
+// heap they may share.
 void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* ahead) {
   const Settings& s = run.settings;
   EntryTable& table = run.table;
@@ -399,18 +391,6 @@ void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* a
   const std::size_t threads = static_cast<std::size_t>(run.jobs);
   const std::size_t parts = threads > 1 ? std::max<std::size_t>(n / kSlotsPerPart, 1) : 1;
   if (packed) run.entryParts.resize(parts);
-  // Where the run's threads share one heap (see readResultFilesAhead), the
-  // names' allocations of several threads would queue on its lock: the
-  // calling thread makes room for every name first, one allocation after
-  // another, and the threads then write the names into it.
-  if (run.sharedHeap && threads > 1) {
-    for (std::size_t part = 0; packed && part < parts; ++part) {
-      run.entryParts[part].resize((part + 1) * n / parts - part * n / parts);
-      for (EntryRecord& entry : run.entryParts[part]) makeNameRoom(entry);
-    }
-    for (std::size_t slot = 0; !packed && slot < n; ++slot)
-      if (slot < run.deferred.toRead.size() && run.deferred.toRead[slot] != 0) makeNameRoom(table.slots[slot]);
-  }
   runInParts(&run.crew, threads, parts, [&](std::size_t part) {
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;

@@ -29,7 +29,6 @@ struct RunState {
   const LocaleTextConverter& names = io.names ? *io.names : ownNames;
   bool scoresAtEnd = false;            ///< the formula cannot fail: entries are scored once, after reading
   int jobs = 1;                        ///< threads that read result files ahead of their turn; 1 reads in turn
-  bool sharedHeap = false;             ///< the run's threads allocate from one heap (see shareHeapAmongThreads)
   DeferredLines deferred = {};         ///< table lines merged by key, read on later
   /// The entries of a table that the files read ahead left compact, made
   /// whole in parts, in merge order, once every file is merged; `table`

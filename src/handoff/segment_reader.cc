@@ -19,7 +19,7 @@ bool parseWhole(std::string_view text, Int* value) {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The zero-ended name at `offset`, or false when it has no place in the segment.
-bool readName(std::string_view segment, uint16_t offset, const char* what, int32_t index, std::string* name,
+bool readName(std::string_view segment, uint16_t offset, const char* what, int32_t index, EntryName* name,
               std::string* error) {
   const std::string where = "entry " + std::to_string(index) + ": " + what + " name";
   if (offset == 0) {

@@ -9,7 +9,7 @@ namespace piyomaru {
 namespace {
 
 // A name is a zero-ended text in the segment, so it ends at its first zero byte.
-std::string_view segmentName(const std::string& name) { return std::string_view(name.c_str()); }
+std::string_view segmentName(const EntryName& name) { return std::string_view(name.c_str()); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::optional<std::string> buildSegmentImage(const std::vector<EntryRecord*>& en
   std::size_t names = record + kSegmentRecordSize * entries.size();
 
   // Every name gets its own copy, even when two entries hold equal texts.
-  auto placeName = [&](const std::string& name) {
+  auto placeName = [&](const EntryName& name) {
     std::string_view text = segmentName(name);
     std::size_t at = names;
     std::memcpy(base + at, text.data(), text.size());

@@ -168,8 +168,8 @@ void applyCorrections(EntryRecord& entry, std::string_view ownerColumn, std::str
 // The readers fill every field that a line gives into an entry whose names
 // may hold earlier texts: assigning keeps their storage.
 // A trimmed name column fitted to `width`, through `cache` where there is one.
-template <int width>
-void fitTrimmed(std::string_view column, std::string* out, FitCache* cache) {
+template <int width, typename Text>
+void fitTrimmed(std::string_view column, Text* out, FitCache* cache) {
   if (cache) {
     fitColumn<width>(column.data(), column.size(), out, *cache);
   } else {

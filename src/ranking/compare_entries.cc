@@ -20,7 +20,7 @@ int ascendingOrder(T x, T y) {
 // Names are Shift-JIS bytes compared as stored: unsigned byte order, so an
 // ASCII name comes before one that starts with a lead byte, and a name that
 // is a prefix of another is the smaller.
-int byteOrder(const std::string& x, const std::string& y) {
+int byteOrder(std::string_view x, std::string_view y) {
   const std::size_t common = std::min(x.size(), y.size());
   if (common > 0) {
     // memcmp compares as unsigned char whatever the signedness of char.

@@ -45,7 +45,7 @@ class SortEntryTableTest : public ::testing::Test {
   }
   std::vector<std::string> owners() const {
     std::vector<std::string> out;
-    for (const EntryRecord* e : table_) out.push_back(e->owner);
+    for (const EntryRecord* e : table_) out.emplace_back(e->owner);
     return out;
   }
   std::vector<int> ranks() const {
@@ -105,7 +105,7 @@ TEST_F(SortEntryTableTest, EntriesEqualUnderEveryKeyKeepMergeOrder) {
     if (a.score != b.score) continue;
     ASSERT_GE(a.wins, b.wins);
     if (a.wins != b.wins) continue;
-    EXPECT_LT(std::stoi(a.owner.substr(1)), std::stoi(b.owner.substr(1)));
+    EXPECT_LT(std::stoi(std::string(a.owner).substr(1)), std::stoi(std::string(b.owner).substr(1)));
   }
 }
 

@@ -62,7 +62,7 @@ void setNumber(ExportValue& v, double value, double shownScale, bool forPeople) 
   v.shown = shown;
 }
 
-void setName(ExportValue& v, const std::string& text, ConvertedNames& names, bool forPeople) {
+void setName(ExportValue& v, std::string_view text, ConvertedNames& names, bool forPeople) {
   v.kind = ExportValue::kText;
   v.data = names.convert(trimTrailingBlanks(text));
   if (forPeople) v.shown = v.data;

@@ -189,7 +189,7 @@ bool hasControlByte(uint64_t word) {
 //
 // A name of 8 to 16 bytes with no control byte (and so no NUL), the usual
 // one, is copied as two overlapping eight-byte words.
-char* putName(char* p, const std::string& name, std::size_t width) {
+char* putName(char* p, std::string_view name, std::size_t width) {
   const char* text = name.data();
   const std::size_t length = std::min(name.size(), width);
   // Blanks first, eight at a time (every column is 8 bytes wide or more).
@@ -350,18 +350,15 @@ constexpr std::size_t kRowsPerPart = 1024;
 // to the stream as one.
 constexpr std::size_t kRowsPerChunk = 128;
 
-// A sorted table reads its records and their names in no order that the
-// cache foresees: a record is fetched this many rows ahead of its row, and
-// its heap-held names half as many.
+// A sorted table reads its records in no order that the cache foresees: a
+// record, names and figures, is fetched this many rows ahead of its row.
 constexpr std::size_t kFetchAhead = 8;
 
 void fetchAhead(const std::vector<EntryRecord*>& entries, std::size_t i, std::size_t end) {
-  if (i + kFetchAhead < end) __builtin_prefetch(entries[i + kFetchAhead]);
-  if (i + kFetchAhead / 2 < end) {
-    const EntryRecord& soon = *entries[i + kFetchAhead / 2];
-    __builtin_prefetch(soon.pilot.data());
-    __builtin_prefetch(soon.knight.data());
-  }
+  if (i + kFetchAhead >= end) return;
+  const char* record = reinterpret_cast<const char*>(entries[i + kFetchAhead]);
+  for (std::size_t offset = 0; offset < sizeof(EntryRecord); offset += 64) __builtin_prefetch(record + offset);
+  __builtin_prefetch(record + sizeof(EntryRecord) - 1);
 }
 
 // The rows of entries [i, end), as many as `kRowsPerChunk`, at `p`; gives

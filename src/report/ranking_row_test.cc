@@ -262,7 +262,7 @@ TEST(RankingRowTest, NameColumnsShowControlBytes) {
       for (const unsigned char byte : {0x00, 0x01, 0x0A, 0x1B, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0x9F, 0xE0, 0xFF}) {
         e.pilot = std::string(length, 'P');
         e.pilot[at] = static_cast<char>(byte);
-        std::string expected = e.pilot.substr(0, std::min<std::size_t>(length, 16));
+        std::string expected(e.pilot.view().substr(0, std::min<std::size_t>(length, 16)));
         if (byte == 0x00) expected.resize(at);
         for (char& c : expected)
           if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';

@@ -78,9 +78,12 @@ std::size_t cutLength(std::string_view text, std::size_t width) {
 
 }  // namespace
 
+namespace {
+
 // A name longer than its width (and any name for a width of 0 or less,
-// which gives nothing).
-void fitOverlongName(int width, std::string_view name, std::string* out) {
+// which gives nothing), into a std::string or an entry's name.
+template <typename Text>
+void fitOverlongNameInto(int width, std::string_view name, Text* out) {
   if (width <= 0) {
     out->clear();
     return;
@@ -116,9 +119,10 @@ void fitOverlongName(int width, std::string_view name, std::string* out) {
   std::memset(out->data() + chosen.size(), ' ', w - chosen.size());
 }
 
-void fitOverlongNameCached(int width, std::string_view name, std::string* out, FitCache& cache) {
+template <typename Text>
+void fitOverlongNameCachedInto(int width, std::string_view name, Text* out, FitCache& cache) {
   if (width <= 0 || width > 16 || name.size() > FitCache::kLongest) {
-    fitOverlongName(width, name, out);
+    fitOverlongNameInto(width, name, out);
     return;
   }
   if (!cache.cells) cache.cells = std::make_unique<FitCache::Cell[]>(FitCache::kCells);
@@ -127,11 +131,23 @@ void fitOverlongNameCached(int width, std::string_view name, std::string* out, F
     out->assign(cell.fitted, static_cast<std::size_t>(width));
     return;
   }
-  fitOverlongName(width, name, out);
+  fitOverlongNameInto(width, name, out);
   cell.width = static_cast<uint8_t>(width);
   cell.length = static_cast<uint8_t>(name.size());
   std::memcpy(cell.name, name.data(), name.size());
   std::memcpy(cell.fitted, out->data(), out->size());
+}
+
+}  // namespace
+
+void fitOverlongName(int width, std::string_view name, std::string* out) { fitOverlongNameInto(width, name, out); }
+void fitOverlongName(int width, std::string_view name, EntryName* out) { fitOverlongNameInto(width, name, out); }
+
+void fitOverlongNameCached(int width, std::string_view name, std::string* out, FitCache& cache) {
+  fitOverlongNameCachedInto(width, name, out, cache);
+}
+void fitOverlongNameCached(int width, std::string_view name, EntryName* out, FitCache& cache) {
+  fitOverlongNameCachedInto(width, name, out, cache);
 }
 
 std::string fitName(int width, std::string_view name) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/entry_name.h"
+
 namespace piyomaru {
 
 /// `name` made to fit exactly `width` bytes (width > 0): as it is, in its
@@ -18,11 +20,13 @@ std::string fitName(int width, std::string_view name);
 /// fitName into `*out` for a name longer than `width` (or a width of 0 or
 /// less, which gives the empty text).
 void fitOverlongName(int width, std::string_view name, std::string* out);
+void fitOverlongName(int width, std::string_view name, EntryName* out);
 
 /// The same into `*out`, reusing its storage: a name that fits as it is costs
 /// no allocation once `*out` has held `width` bytes. (Inline for the names
 /// that fit, as most do.)
-inline void fitName(int width, std::string_view name, std::string* out) {
+template <typename Text>
+inline void fitName(int width, std::string_view name, Text* out) {
   if (width <= 0 || name.size() > static_cast<std::size_t>(width)) {
     fitOverlongName(width, name, out);
     return;
@@ -39,8 +43,8 @@ inline void fitName(int width, std::string_view name, std::string* out) {
 /// `length` bytes (its text without trailing blanks), where at least 16 bytes
 /// of the line can be read from `column`. A name that fits is padded with
 /// eight-byte words instead of a copy and a fill.
-template <int width>
-inline void fitColumn(const char* column, std::size_t length, std::string* out) {
+template <int width, typename Text>
+inline void fitColumn(const char* column, std::size_t length, Text* out) {
   static_assert(width == 14 || width == 16);
   if constexpr (std::endian::native == std::endian::little) {
     if (length <= static_cast<std::size_t>(width)) {
@@ -83,12 +87,13 @@ struct FitCache {
 
 /// fitColumn, with over-long names of at most `FitCache::kLongest` bytes
 /// looked up in (and added to) `cache`.
-template <int width>
-inline void fitColumn(const char* column, std::size_t length, std::string* out, FitCache& cache);
+template <int width, typename Text>
+inline void fitColumn(const char* column, std::size_t length, Text* out, FitCache& cache);
 
 /// `name` as it is into `*out`, reusing its storage: one resize and a copy
 /// (inline for the name columns that are taken as they stand).
-inline void copyName(std::string_view name, std::string* out) {
+template <typename Text>
+inline void copyName(std::string_view name, Text* out) {
   out->resize(name.size());
   // An empty view may hold no pointer at all, which memcpy must never be given.
   if (!name.empty()) std::memcpy(out->data(), name.data(), name.size());
@@ -96,9 +101,10 @@ inline void copyName(std::string_view name, std::string* out) {
 
 /// fitOverlongName through `cache`, for a name of at most `FitCache::kLongest` bytes.
 void fitOverlongNameCached(int width, std::string_view name, std::string* out, FitCache& cache);
+void fitOverlongNameCached(int width, std::string_view name, EntryName* out, FitCache& cache);
 
-template <int width>
-inline void fitColumn(const char* column, std::size_t length, std::string* out, FitCache& cache) {
+template <int width, typename Text>
+inline void fitColumn(const char* column, std::size_t length, Text* out, FitCache& cache) {
   if (length > static_cast<std::size_t>(width) && length <= FitCache::kLongest) {
     fitOverlongNameCached(width, std::string_view(column, length), out, cache);
     return;
