@@ -303,10 +303,11 @@ void mergeReadAhead(RunState& run, ReadAheadTable& table, const ReadAheadTask& t
 // The most workers: each, with the file it reads ahead and the records of
 // one file waiting for their merge, holds about a megabyte.
 constexpr std::size_t kMaxWorkers = 14;
-// The most files read ahead at once. Past ten workers the merge, which every
-// file passes through, takes the files more slowly than the workers read
-// them: more files read ahead would only wait for it, holding their records.
-constexpr std::size_t kMaxWindow = 12;
+// The most files read ahead at once: one for each of the most workers, so
+// that none of them waits for a slot while the merge, which every file
+// passes through, keeps up (past ten workers it nearly does not, and more
+// files read ahead would only wait for it, holding their records).
+constexpr std::size_t kMaxWindow = 14;
 
 // True when an argument names its files by a pattern, found by a directory search.
 bool isSearch(const std::string& arg) {
