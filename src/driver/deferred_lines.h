@@ -11,6 +11,7 @@
 #include "driver/settings.h"
 #include "input/correction_index.h"
 #include "input/parse_result_line.h"
+#include "platform/large_pages.h"
 #include "text/fit_name.h"
 #include "text/name_index.h"
 
@@ -66,10 +67,11 @@ struct DeferredLines {
   /// changes the table (`keysHeld`): the owner it holds, compared by the
   /// merge in one dense array instead of in the slots; what is to be read
   /// into it (0 when its entry holds its value); and the bytes of its line.
-  /// The merge only writes the last three.
-  std::vector<NameKey> keys;
+  /// The merge only writes the last three. The keys and the slot lines,
+  /// read and written at random places line after line, lie in large pages.
+  LargePageVector<NameKey> keys;
   std::vector<uint8_t> toRead;
-  std::vector<SlotLine> slotLines;
+  LargePageVector<SlotLine> slotLines;
   std::vector<uint32_t> ownerHeads;
   bool keysHeld = false;
   FitCache fits;  ///< over-long names fitted before

@@ -8,6 +8,7 @@
 
 #include "core/entry_record.h"
 #include "driver/settings.h"
+#include "platform/large_pages.h"
 #include "text/name_index.h"
 
 namespace piyomaru {
@@ -19,7 +20,8 @@ inline constexpr int32_t kMaxEntries = 32768;
 /// entry's key through an index instead of scanning the table, and a removal
 /// only marks its slot; `compactEntryTable` closes the gaps, keeping the order.
 struct EntryTable {
-  std::vector<EntryRecord> slots;
+  /// In large pages: the merges of each file land anywhere in it.
+  LargePageVector<EntryRecord> slots;
   std::vector<char> removed;  ///< per slot: 1 when its entry was removed
   NameIndex index;            ///< merge key (owner, or owner and pilot) -> slot
   int32_t liveCount = 0;

@@ -396,7 +396,7 @@ void finishEntries(RunState& run, const ParseContext& context, ReadAheadTable* a
     FitCache own;
     FitCache& fits = part == 0 ? run.deferred.fits : own;
     const std::size_t first = part * n / parts, end = (part + 1) * n / parts;
-    std::vector<EntryRecord>& made = packed ? run.entryParts[part] : table.slots;
+    LargePageVector<EntryRecord>& made = packed ? run.entryParts[part] : table.slots;
     const std::size_t offset = packed ? first : 0;  // of the part's first slot in `made`
     if (packed) made.resize(end - first);
     for (std::size_t begin = first; begin < end; begin += kSlotsPerStretch) {
@@ -541,7 +541,7 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   readResultFiles(run, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(firstFile), args.end()));
 
   std::size_t entryCount = static_cast<std::size_t>(run.table.liveCount);
-  for (const std::vector<EntryRecord>& part : run.entryParts) entryCount += part.size();
+  for (const auto& part : run.entryParts) entryCount += part.size();
   if (entryCount == 0) {
     printMessage(run.io.err, true, kMsgNoEntry);
     return kExitNoEntry;
@@ -552,7 +552,7 @@ int runPhases(RunState& run, const std::vector<std::string>& args) {
   entries.reserve(entryCount);
   for (std::size_t slot = 0; slot < run.table.slots.size(); ++slot)
     if (run.table.isLive(slot)) entries.push_back(&run.table.slots[slot]);
-  for (std::vector<EntryRecord>& part : run.entryParts)
+  for (auto& part : run.entryParts)
     for (EntryRecord& entry : part) entries.push_back(&entry);
   checkFinalTable(run, entries);
   if (run.settings.sortKeys) {

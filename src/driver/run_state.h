@@ -33,7 +33,7 @@ struct RunState {
   /// The entries of a table that the files read ahead left compact, made
   /// whole in parts, in merge order, once every file is merged; `table`
   /// then holds none.
-  std::vector<std::vector<EntryRecord>> entryParts = {};
+  std::vector<LargePageVector<EntryRecord>> entryParts = {};
   KeyNames keyNames = {};              ///< storage for the key names of the line being read
   ReadBlock readBlock = {};            ///< the block that the result files read in turn are read into
   /// The threads of the run's phases that work on several. Last, so that

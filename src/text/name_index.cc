@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kFirstCells = 64;
 
 // Places a number in the first free cell from its home; the cells have room.
-void place(std::vector<NameIndex::Cell>& cells, NameIndex::Cell cell) {
+void place(LargePageVector<NameIndex::Cell>& cells, NameIndex::Cell cell) {
   const std::size_t mask = cells.size() - 1;
   std::size_t i = cell.hash & mask;
   while (cells[i].number >= 0) i = (i + 1) & mask;
@@ -20,7 +20,7 @@ void place(std::vector<NameIndex::Cell>& cells, NameIndex::Cell cell) {
 void insertName(NameIndex& index, uint32_t hash, int32_t number) {
   // At most half full: a miss ends at an empty cell after a probe or two.
   if ((index.count + 1) * 2 > index.cells.size()) {
-    std::vector<NameIndex::Cell> grown(index.cells.empty() ? kFirstCells : index.cells.size() * 2);
+    LargePageVector<NameIndex::Cell> grown(index.cells.empty() ? kFirstCells : index.cells.size() * 2);
     for (const NameIndex::Cell& cell : index.cells)
       if (cell.number >= 0) place(grown, cell);
     index.cells = std::move(grown);

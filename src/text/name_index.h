@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_pages.h"
+
 namespace piyomaru {
 
 /// A name of at most `kKeyedName` bytes as 16 bytes: its bytes, zeros after
@@ -124,13 +126,14 @@ inline bool sameName(std::string_view a, std::string_view b) {
 /// when a hash matches, the caller tells whether the number's name is the
 /// one looked up. Several numbers may be kept for names of the same hash.
 /// The cells are one flat array, kept at most half full, so that a lookup
-/// touches one or two cache lines.
+/// touches one or two cache lines; a large one lies in large pages, as the
+/// lookups land anywhere in it.
 struct NameIndex {
   struct Cell {
     uint32_t hash = 0;
     int32_t number = -1;  ///< -1 in an empty cell
   };
-  std::vector<Cell> cells;  ///< a power of two of them, or none
+  LargePageVector<Cell> cells;  ///< a power of two of them, or none
   std::size_t count = 0;
 };
 
