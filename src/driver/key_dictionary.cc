@@ -1,5 +1,6 @@
 #include "driver/key_dictionary.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace piyomaru {
@@ -14,7 +15,30 @@ bool makeMergeKey(std::string_view owner, std::string_view pilot, MergeKey* key)
   return true;
 }
 
-int32_t keyNumberFurtherOn(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
+namespace {
+
+// A number for a new key: the next of `claims`, a further run claimed when
+// it has none left (one number alone without `claims`); -1 when the
+// dictionary gives out no more.
+int64_t claimNumber(KeyDictionary& dictionary, KeyClaims* claims) {
+  if (claims && claims->next < claims->end) return claims->next;
+  const uint32_t run = claims ? KeyClaims::kRun : 1;
+  const uint32_t first = dictionary.claimed.fetch_add(run, std::memory_order_relaxed);
+  if (first >= KeyDictionary::kMostKeys) {
+    // Keep the count of claims from wrapping, however often a full dictionary is asked.
+    dictionary.claimed.store(KeyDictionary::kMostKeys, std::memory_order_relaxed);
+    return -1;
+  }
+  if (claims) {
+    claims->next = first;
+    claims->end = std::min(first + run, KeyDictionary::kMostKeys);
+  }
+  return first;
+}
+
+}  // namespace
+
+int32_t keyNumberFurtherOn(KeyDictionary& dictionary, KeyClaims* claims, const MergeKey& key, uint32_t hash) {
   constexpr uint32_t kMask = KeyDictionary::kCells - 1;
   int64_t mine = -1;  // a number claimed for the key, not yet in a cell
   for (uint32_t cell = hash & kMask;; cell = (cell + 1) & kMask) {
@@ -22,20 +46,23 @@ int32_t keyNumberFurtherOn(KeyDictionary& dictionary, const MergeKey& key, uint3
     uint32_t held = at.load(std::memory_order_acquire);
     while (held == 0) {
       if (mine < 0) {
-        const uint32_t number = dictionary.claimed.fetch_add(1, std::memory_order_relaxed);
-        if (number >= KeyDictionary::kMostKeys) {
-          // Keep the count of claims from wrapping, however often a full dictionary is asked.
-          dictionary.claimed.store(KeyDictionary::kMostKeys, std::memory_order_relaxed);
-          return -1;
-        }
-        mine = number;
+        mine = claimNumber(dictionary, claims);
+        if (mine < 0) return -1;
+        const std::size_t number = static_cast<std::size_t>(mine);
         std::memcpy(dictionary.owners[number].bytes, key.bytes, 16);
         if (key.bytes[15] != 0) std::memcpy(dictionary.pilots[number].bytes, key.bytes + 16, 16);
       }
       const uint32_t wanted = (hash & 0xFFFF0000u) | static_cast<uint32_t>(mine + 1);
       // The key's bytes are written before its cell, and read after it.
       if (at.compare_exchange_strong(held, wanted, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        dictionary.distinct.fetch_add(1, std::memory_order_relaxed);
+        if (claims) {
+          // (A number that another thread's key beat to its cell stays the
+          // run's next: no other thread has met it.)
+          ++claims->next;
+          ++claims->numbered;
+        } else {
+          dictionary.distinct.fetch_add(1, std::memory_order_relaxed);
+        }
         return static_cast<int32_t>(mine);
       }
       // Another thread took the cell first: `held` is what it wrote.

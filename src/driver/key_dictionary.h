@@ -42,8 +42,10 @@ inline void makeMergeKey(const NameKey& owner, std::string_view pilot, MergeKey*
 /// numbers instead of names. The threads that read the files ahead share it:
 /// a key is looked up without a lock (once numbered, a key's cell never
 /// changes), and a new one is numbered by claiming a number and then its
-/// cell. The numbers are dense, from 0; the dictionary holds at most
-/// `kMostKeys` keys, and a key it cannot number is told as such.
+/// cell. The numbers are below `claimed`, from 0; a thread that claims them
+/// in runs (`KeyClaims`) may leave some of its run unused. The dictionary
+/// gives out no number from `kMostKeys` on, and a key it cannot number is
+/// told as such.
 struct KeyDictionary {
   static constexpr uint32_t kMostKeys = (uint32_t{1} << 16) - 1;
   static constexpr uint32_t kCells = uint32_t{1} << 17;
@@ -58,12 +60,36 @@ struct KeyDictionary {
   };
   std::unique_ptr<Half[]> owners{new Half[kMostKeys]};
   std::unique_ptr<Half[]> pilots{new Half[kMostKeys]};
-  /// Numbers claimed (a few may go unused), and keys numbered: each on a
-  /// cache line of its own, away from what the lookups read.
+  /// Numbers claimed (some may go unused), and keys numbered and counted
+  /// (see `countNumberedKeys`): each on a cache line of its own, away from
+  /// what the lookups read.
   alignas(64) std::atomic<uint32_t> claimed{0};
   alignas(64) std::atomic<uint32_t> distinct{0};
   char pad[60];
 };
+
+/// The numbers one thread has claimed for its new keys, in runs of
+/// `kRun`, and the keys it numbered but has not yet counted in `distinct`.
+/// When many threads number new keys at once (the first files read ahead
+/// have only new keys), a run each spares them a claim on one shared count
+/// for every key, and their keys' halves, written by number, lie on cache
+/// lines of their own instead of lines that every thread writes.
+struct KeyClaims {
+  static constexpr uint32_t kRun = 64;
+  uint32_t next = 0;  ///< the next number of the run
+  uint32_t end = 0;   ///< past the run's last number
+  uint32_t numbered = 0;
+};
+
+/// Adds the keys that `claims` numbered to the dictionary's count of keys,
+/// and starts their count again. A thread counts its keys before what it
+/// numbered is told to another thread, so that the count is never below
+/// the keys that the other thread may meet.
+inline void countNumberedKeys(KeyDictionary& dictionary, KeyClaims& claims) {
+  if (claims.numbered == 0) return;
+  dictionary.distinct.fetch_add(claims.numbered, std::memory_order_relaxed);
+  claims.numbered = 0;
+}
 
 /// Fetches into the cache the cell where the lookup of `hash` begins.
 inline void prefetchKeyCell(const KeyDictionary& dictionary, uint32_t hash) {
@@ -81,8 +107,10 @@ inline int32_t peekKeyNumber(const KeyDictionary& dictionary, uint32_t hash) {
 
 /// The number of `key` of hash `hash` as `keyNumberOf` finds it, going on
 /// from the cell where the lookup of `hash` begins: the lookup past a first
-/// cell that does not hold the key, and the numbering of a new key.
-int32_t keyNumberFurtherOn(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash);
+/// cell that does not hold the key, and the numbering of a new key, with a
+/// number from `claims` (without, with one number claimed for it alone, and
+/// the key counted at once).
+int32_t keyNumberFurtherOn(KeyDictionary& dictionary, KeyClaims* claims, const MergeKey& key, uint32_t hash);
 
 /// Whether the key numbered `number` is `key`. A key's pilot has its length
 /// in the first half: when the first halves match and the pilot is empty,
@@ -102,14 +130,20 @@ inline bool isKeyOf(const KeyDictionary& dictionary, uint32_t number, const Merg
 /// the dictionary is full. (Inline where the key is met in the first cell
 /// its lookup reads, as nearly every key read ahead is, once numbered: every
 /// table line read ahead has its key numbered.)
-inline int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
+inline int32_t keyNumberOf(KeyDictionary& dictionary, KeyClaims* claims, const MergeKey& key, uint32_t hash) {
   const uint32_t held =
       dictionary.cells[hash & (KeyDictionary::kCells - 1)].load(std::memory_order_acquire);
   if (held != 0 && held >> 16 == hash >> 16) {
     const uint32_t number = (held & 0xFFFFu) - 1;
     if (isKeyOf(dictionary, number, key)) return static_cast<int32_t>(number);
   }
-  return keyNumberFurtherOn(dictionary, key, hash);
+  return keyNumberFurtherOn(dictionary, claims, key, hash);
+}
+
+/// The same, a new key numbered with a number claimed for it alone and
+/// counted at once: for a thread that numbers few new keys.
+inline int32_t keyNumberOf(KeyDictionary& dictionary, const MergeKey& key, uint32_t hash) {
+  return keyNumberOf(dictionary, nullptr, key, hash);
 }
 
 /// The owner of the key numbered `number`, as the key holds it.

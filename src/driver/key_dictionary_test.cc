@@ -98,6 +98,87 @@ TEST(KeyDictionary, ThreadsAgreeOnTheNumbers) {
   EXPECT_EQ(keys.distinct.load(), static_cast<uint32_t>(kKeys));
 }
 
+// A thread that claims its numbers in runs numbers keys as one that claims
+// a number for each: on its own, the same numbers, run after run; the keys
+// count once it counts them; and the dictionary fills at the same key.
+TEST(KeyDictionary, NumbersClaimedInRunsAreTheNumbersClaimedOneByOne) {
+  KeyDictionary byRuns, oneByOne;
+  KeyClaims claims;
+  const uint32_t keys = 3 * KeyClaims::kRun + 5;
+  for (uint32_t i = 0; i < keys; ++i) {
+    const std::string owner = "K" + std::to_string(i);
+    MergeKey key;
+    ASSERT_TRUE(makeMergeKey(owner, i % 3 == 0 ? "P" : "", &key));
+    const uint32_t hash = hashName(owner);
+    const int32_t number = keyNumberOf(byRuns, &claims, key, hash);
+    ASSERT_EQ(number, keyNumberOf(oneByOne, key, hash)) << i;
+    // Met again, with claims or without, a key keeps its number.
+    ASSERT_EQ(keyNumberOf(byRuns, key, hash), number) << i;
+    ASSERT_EQ(keyNumberOf(byRuns, &claims, key, hash), number) << i;
+  }
+  EXPECT_EQ(byRuns.distinct.load(), 0u);
+  countNumberedKeys(byRuns, claims);
+  EXPECT_EQ(byRuns.distinct.load(), keys);
+  EXPECT_EQ(byRuns.claimed.load(), 4 * KeyClaims::kRun);
+  countNumberedKeys(byRuns, claims);
+  EXPECT_EQ(byRuns.distinct.load(), keys);
+
+  KeyDictionary full;
+  KeyClaims fullClaims;
+  for (uint32_t i = 0; i < KeyDictionary::kMostKeys; ++i) {
+    MergeKey key;
+    ASSERT_TRUE(makeMergeKey(std::to_string(i), "", &key));
+    ASSERT_EQ(keyNumberOf(full, &fullClaims, key, hashName(std::to_string(i))), static_cast<int32_t>(i));
+  }
+  MergeKey more;
+  ASSERT_TRUE(makeMergeKey("one more", "", &more));
+  EXPECT_EQ(keyNumberOf(full, &fullClaims, more, hashName("one more")), -1);
+  EXPECT_EQ(keyNumberOf(full, more, hashName("one more")), -1);
+  EXPECT_EQ(numberOf(full, "12345", "", hashName("12345")), 12345);
+  countNumberedKeys(full, fullClaims);
+  EXPECT_EQ(full.distinct.load(), KeyDictionary::kMostKeys);
+}
+
+// Threads that claim their numbers in runs and number the same keys in
+// their own orders, racing for few cells, agree on every number; no number
+// names two keys, each names the key it was given, and the keys counted are
+// the keys numbered.
+TEST(KeyDictionary, ThreadsClaimingRunsAgreeOnTheNumbers) {
+  constexpr int kKeys = 5000, kThreads = 6;
+  KeyDictionary keys;
+  std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kKeys, -1));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&keys, &seen, t] {
+      KeyClaims claims;
+      std::vector<int> order(kKeys);
+      for (int i = 0; i < kKeys; ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(t + 100)));
+      for (int i : order) {
+        MergeKey key;
+        const std::string owner = "K" + std::to_string(i);
+        const std::string pilot = i % 2 ? "P" + std::to_string(i) : "";
+        if (!makeMergeKey(owner, pilot, &key)) return;
+        seen[t][i] = keyNumberOf(keys, &claims, key, hashName(owner) & 0xFF0000FFu);
+      }
+      countNumberedKeys(keys, claims);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]) << t;
+  for (int i = 0; i < kKeys; ++i) {
+    const int32_t number = seen[0][i];
+    ASSERT_GE(number, 0) << i;
+    ASSERT_LT(static_cast<uint32_t>(number), keys.claimed.load()) << i;
+    EXPECT_EQ(ownerOfKey(keys, static_cast<std::size_t>(number)), "K" + std::to_string(i));
+    EXPECT_EQ(pilotOfKey(keys, static_cast<std::size_t>(number)), i % 2 ? "P" + std::to_string(i) : "");
+  }
+  std::vector<int32_t> numbers = seen[0];
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  EXPECT_EQ(keys.distinct.load(), static_cast<uint32_t>(kKeys));
+}
+
 // A full dictionary numbers no further key, and still finds those it holds.
 TEST(KeyDictionary, AFullDictionaryGivesNoNumber) {
   KeyDictionary keys;

@@ -95,8 +95,8 @@ void clearReading(FileReading* reading) {
 // record of its own.
 class FoldQueue {
  public:
-  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering)
-      : folded_(folded), byPilot_(byPilot), numbering_(numbering) {}
+  FoldQueue(FoldedEntries& folded, bool byPilot, KeyDictionary* numbering, KeyClaims& claims)
+      : folded_(folded), byPilot_(byPilot), numbering_(numbering), claims_(claims) {}
 
   /// Where the next entry is to be made (the oldest folded first when the
   /// queue is full), and its merge key (read only when numbering).
@@ -154,7 +154,7 @@ class FoldQueue {
   bool number(std::size_t behind) {
     const std::size_t at = (first_ + size_ - 1 - behind) % kDepth;
     CompactEntry& entry = entries_[at];
-    entry.key = keyNumberOf(*numbering_, keys_[at], entry.hash);
+    entry.key = keyNumberOf(*numbering_, &claims_, keys_[at], entry.hash);
     return entry.key >= 0;
   }
 
@@ -171,6 +171,7 @@ class FoldQueue {
   FoldedEntries& folded_;
   bool byPilot_;
   KeyDictionary* numbering_;
+  KeyClaims& claims_;
   CompactEntry entries_[kDepth];
   MergeKey keys_[kDepth];
   std::size_t first_ = 0;
@@ -182,7 +183,7 @@ class FoldQueue {
 // cell names, so that the lookups rarely wait for memory. False when a key
 // gets no number (a name too long for a key, or the dictionary full): the
 // file is then merged by its keys' names.
-bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records) {
+bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records, KeyClaims& claims) {
   KeyDictionary& keys = setup.keys;
   const bool byPilot = setup.settings.mergeByPilot;
   constexpr std::size_t kCellLead = 16, kKeyLead = 8;
@@ -199,14 +200,14 @@ bool numberKeys(const ReadAheadSetup& setup, std::vector<CompactEntry>& records)
     MergeKey key;
     if (!makeMergeKey(record.value.ownerName(), byPilot ? record.value.pilotName() : std::string_view(), &key))
       return false;
-    record.key = keyNumberOf(keys, key, record.hash);
+    record.key = keyNumberOf(keys, &claims, key, record.hash);
     if (record.key < 0) return false;
   }
   return true;
 }
 
 void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std::atomic<bool>& stop,
-               FileReading* reading, KeyNames& names) {
+               FileReading* reading, KeyNames& names, KeyClaims& claims, ReadBlock& block) {
   InputFile file;
   std::string error;
   if (!openInputFile(setup.fileSystem, task.path, true, setup.settings.inputEncoding, &file, &error)) {
@@ -219,7 +220,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   }
   reading->utf8 = file.utf8;
   WatchedByteSource watched(file.raw(), false, !file.utf8);
-  TextStream stream(file.readThrough(watched));
+  TextStream stream(file.readThrough(watched), block);
 
   QuotedShadow shadows[2];
   openShadow(setup, task, file.utf8, QuotedState::kAwaitingOwner, &shadows[0]);
@@ -234,7 +235,7 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
   // are not kept.
   const bool linesAtEnd = setup.scoresAtEnd;
   const LineKeyOptions keyOptions(settings);
-  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr);
+  FoldQueue foldQueue(reading->folded, byPilot, linesAtEnd ? &setup.keys : nullptr, claims);
 
   EntryParserState& state = reading->finalState;
   EntryRecord entry;
@@ -320,7 +321,8 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
         } catch (const FormulaFailure& failure) {
           foldQueue.flush();
           reading->formulaFailure = failure;
-          reading->numbered = numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records);
+          reading->numbered =
+              numberKeys(setup, reading->opening, claims) && numberKeys(setup, reading->folded.records, claims);
           return;
         }
       }
@@ -333,14 +335,14 @@ void readAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const std
     if (folding) {
       if (!foldQueue.push()) return readInTurn();
     } else {
-      if (linesAtEnd && (packed.key = keyNumberOf(setup.keys, key, packed.hash)) < 0) return readInTurn();
+      if (linesAtEnd && (packed.key = keyNumberOf(setup.keys, &claims, key, packed.hash)) < 0) return readInTurn();
       reading->opening.push_back(packed);
       reading->openingStarts.push_back(at);
     }
   }
   if (!foldQueue.flush()) return readInTurn();
-  reading->numbered =
-      linesAtEnd || (numberKeys(setup, reading->opening) && numberKeys(setup, reading->folded.records));
+  reading->numbered = linesAtEnd || (numberKeys(setup, reading->opening, claims) &&
+                                      numberKeys(setup, reading->folded.records, claims));
   if (stream.failed()) {
     reading->readFailed = true;
     reading->error = stream.errorText();
@@ -376,7 +378,7 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
     return;
   }
   try {
-    readAhead(setup, task, stop, reading, scratch.names);
+    readAhead(setup, task, stop, reading, scratch.names, scratch.claims, scratch.block);
   } catch (const std::bad_alloc&) {
     reading->outcome = FileReading::Outcome::kOutOfMemory;
   } catch (...) {
@@ -384,6 +386,9 @@ void readFileAhead(const ReadAheadSetup& setup, const ReadAheadTask& task, const
     // in the merging thread, reading the file in its turn.
     reading->outcome = FileReading::Outcome::kInTurn;
   }
+  // Counted before the reading is handed over: the merge of this file may
+  // ask how many keys there are.
+  countNumberedKeys(setup.keys, scratch.claims);
 }
 
 ReadAheadPool::ReadAheadPool(const ReadAheadSetup& setup, const std::vector<ReadAheadTask>& tasks, ThreadCrew& crew,

@@ -16,6 +16,7 @@
 #include "input/parse_result_line.h"
 #include "platform/file_system.h"
 #include "scoring/score_formula.h"
+#include "text/text_stream.h"
 #include "text/watched_file.h"
 
 namespace piyomaru {
@@ -80,11 +81,15 @@ struct FileReading {
 };
 
 /// What a reader of files ahead keeps from one file to the next: the index
-/// that folds a file's entries by name (left empty, its storage kept), and
-/// the storage of the key names of the line being read.
+/// that folds a file's entries by name (left empty, its storage kept), the
+/// storage of the key names of the line being read, the numbers it has
+/// claimed for new keys, and the block its files are read into (grown by
+/// the first file, so that the later ones take no memory for it).
 struct ReaderScratch {
   NameIndex foldingIndex;
   KeyNames names;
+  KeyClaims claims;
+  ReadBlock block;
 };
 
 /// Reads the file of `task` ahead of its turn into `*reading`, keeping or
