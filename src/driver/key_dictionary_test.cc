@@ -24,6 +24,25 @@ int32_t numberOf(KeyDictionary& keys, const std::string& owner, const std::strin
   return numberOf(keys, owner, pilot, hashName(pilot, hashName(owner)));
 }
 
+// Has `number(t, i)` run for every key i below `keys` on `threads` threads at
+// once, thread t taking the keys in a shuffled order of its own (from `seed`
+// + t), and `done(t)` after its last key.
+template <typename Number, typename Done>
+void numberInThreads(int threads, int keys, unsigned seed, Number number, Done done) {
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([&, t] {
+      std::vector<int> order(static_cast<std::size_t>(keys));
+      for (int i = 0; i < keys; ++i) order[static_cast<std::size_t>(i)] = i;
+      std::shuffle(order.begin(), order.end(), std::mt19937(seed + static_cast<unsigned>(t)));
+      for (int i : order)
+        if (!number(t, i)) break;
+      done(t);
+    });
+  }
+  for (std::thread& thread : running) thread.join();
+}
+
 // A key is numbered once; keys that differ in a byte, in length or in the
 // pilot alone are told apart, even under one hash.
 TEST(KeyDictionary, NumbersEachKeyOnce) {
@@ -74,22 +93,17 @@ TEST(KeyDictionary, ThreadsAgreeOnTheNumbers) {
   constexpr int kKeys = 5000, kThreads = 6;
   KeyDictionary keys;
   std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kKeys, -1));
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&keys, &seen, t] {
-      std::vector<int> order(kKeys);
-      for (int i = 0; i < kKeys; ++i) order[i] = i;
-      std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(t)));
-      for (int i : order) {
+  numberInThreads(
+      kThreads, kKeys, 0,
+      [&](int t, int i) {
         MergeKey key;
         const std::string owner = "K" + std::to_string(i);
-        if (!makeMergeKey(owner, "", &key)) return;
+        if (!makeMergeKey(owner, "", &key)) return false;
         // Few hashes, so that the threads race for the same cells.
         seen[t][i] = keyNumberOf(keys, key, hashName(owner) & 0xFF0000FFu);
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+        return true;
+      },
+      [](int) {});
   for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]) << t;
   std::vector<int32_t> numbers = seen[0];
   std::sort(numbers.begin(), numbers.end());
@@ -147,24 +161,18 @@ TEST(KeyDictionary, ThreadsClaimingRunsAgreeOnTheNumbers) {
   constexpr int kKeys = 5000, kThreads = 6;
   KeyDictionary keys;
   std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kKeys, -1));
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&keys, &seen, t] {
-      KeyClaims claims;
-      std::vector<int> order(kKeys);
-      for (int i = 0; i < kKeys; ++i) order[i] = i;
-      std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(t + 100)));
-      for (int i : order) {
+  std::vector<KeyClaims> claims(kThreads);
+  numberInThreads(
+      kThreads, kKeys, 100,
+      [&](int t, int i) {
         MergeKey key;
         const std::string owner = "K" + std::to_string(i);
         const std::string pilot = i % 2 ? "P" + std::to_string(i) : "";
-        if (!makeMergeKey(owner, pilot, &key)) return;
-        seen[t][i] = keyNumberOf(keys, &claims, key, hashName(owner) & 0xFF0000FFu);
-      }
-      countNumberedKeys(keys, claims);
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+        if (!makeMergeKey(owner, pilot, &key)) return false;
+        seen[t][i] = keyNumberOf(keys, &claims[t], key, hashName(owner) & 0xFF0000FFu);
+        return true;
+      },
+      [&](int t) { countNumberedKeys(keys, claims[t]); });
   for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]) << t;
   for (int i = 0; i < kKeys; ++i) {
     const int32_t number = seen[0][i];
